@@ -1,0 +1,44 @@
+// The left pane's two-column list of the day's high and low waters (time and height).
+#pragma once
+
+#include "platform/ui/AfxWin.h"
+
+class CTideTimesWnd : public CWnd {
+  DECLARE_DYNAMIC(CTideTimesWnd)
+  DECLARE_MESSAGE_MAP()
+ public:
+  static constexpr int kMaxEntries = 5;
+  static constexpr UINT kDefaultId = 105;
+
+  CTideTimesWnd() = default;
+  BOOL Create(CWnd* pParent, const RECT& rect, UINT nID = kDefaultId);
+
+  void Clear();
+  // Ignored once five entries are held.
+  void AddTime(int nMinutes, double dMetres);
+  void SetUnits(int bFeet);
+  int GetUnits() const { return m_bFeet; }
+  int GetCount() const { return m_nCount; }
+  int HasData() const { return m_bHasData; }
+  // The two texts of entry i as drawn: "13:45" and "4.0m" (or "13.1ft").
+  CString GetTimeText(int i) const;
+  CString GetHeightText(int i) const;
+
+  void Draw(CDC* pDC, const CRect& rect, BOOL bEnabled);
+
+  int OnCreate(LPCREATESTRUCT lpcs);
+  void OnPaint();
+
+ private:
+  void Repaint();
+  void MakeFont(CDC* pDC);
+
+  int m_bHasData = 0;
+  int m_nCount = 0;
+  int m_bFeet = 0;
+  CFont m_font;
+  struct Entry {
+    int minutes = 0;
+    double metres = 0;
+  } m_entries[kMaxEntries];
+};
