@@ -134,11 +134,12 @@ std::string FormatMinutes(double minutes, int decimals, int width) {
   return result;
 }
 
-// "%02d°<minutes> <hemisphere>", the minutes with the user's decimal separator (the text is
-// only shown). A minute value that rounds up to 60 in the text moves into the degrees, so
-// 49°59.9996 reads 50°0.000 rather than 49°60.000.
-std::string FormatAngle(int degrees, double minutes, bool positive, int decimals, int width, char positiveLetter,
-                        char negativeLetter) {
+// "<degrees>°<minutes> <hemisphere>", the degrees zero-padded to degreeWidth digits and the
+// minutes to two whole digits, with the user's decimal separator (the text is only shown). A
+// minute value that rounds up to 60 in the text moves into the degrees, so 49°59.9996 reads
+// 50°00.000 rather than 49°60.000.
+std::string FormatAngle(int degrees, double minutes, bool positive, int decimals, int width, int degreeWidth,
+                        char positiveLetter, char negativeLetter) {
   std::string text = FormatMinutes(minutes, decimals, width);
   double shown = 0.0;
   std::from_chars(text.data(), text.data() + text.size(), shown);
@@ -149,24 +150,25 @@ std::string FormatAngle(int degrees, double minutes, bool positive, int decimals
   if (const size_t dot = text.find('.'); dot != std::string::npos)
     text.replace(dot, 1, AfxGetLocaleValues().decimalSeparator.GetStdString());
   char head[32];
-  std::snprintf(head, sizeof head, "%02d", degrees);
+  std::snprintf(head, sizeof head, "%0*d", degreeWidth, degrees);
   return std::string(head) + "\u00B0" + text + ' ' + (positive ? positiveLetter : negativeLetter);
 }
 
 }  // namespace
 
+// Latitude and longitude side by side read alike: 51°06.863 N beside 001°19.352 E.
 CString CPosition::FormatLatitude() const {
-  return FormatAngle(m_latDegrees, m_latMinutes, m_latHemisphere != 0, 3, 0, 'N', 'S');
+  return FormatAngle(m_latDegrees, m_latMinutes, m_latHemisphere != 0, 3, 6, 2, 'N', 'S');
 }
 
 CString CPosition::FormatLongitude() const {
-  return FormatAngle(m_lonDegrees, m_lonMinutes, m_lonHemisphere != 0, 3, 0, 'E', 'W');
+  return FormatAngle(m_lonDegrees, m_lonMinutes, m_lonHemisphere != 0, 3, 6, 3, 'E', 'W');
 }
 
 CString CPosition::FormatLatitudeShort() const {
-  return FormatAngle(m_latDegrees, m_latMinutes, m_latHemisphere != 0, 0, 2, 'N', 'S');
+  return FormatAngle(m_latDegrees, m_latMinutes, m_latHemisphere != 0, 0, 2, 2, 'N', 'S');
 }
 
 CString CPosition::FormatLongitudeShort() const {
-  return FormatAngle(m_lonDegrees, m_lonMinutes, m_lonHemisphere != 0, 0, 2, 'E', 'W');
+  return FormatAngle(m_lonDegrees, m_lonMinutes, m_lonHemisphere != 0, 0, 2, 2, 'E', 'W');
 }

@@ -76,11 +76,14 @@ TEST(PositionTest, Texts) {
     const char *latText, *lonText, *latShort, *lonShort;
   };
   const Case cases[] = {
-      {-0.5, -1.25, "00°30.000 S", "01°15.000 W", "00°30 S", "01°15 W"},
-      {50.1234, 4.05, "50°7.404 N", "04°3.000 E", "50°07 N", "04°03 E"},
-      {51.0, -10.999, "51°0.000 N", "10°59.940 W", "51°00 N", "11°00 W"},
+      // One format for both: two-digit latitude and three-digit longitude degrees, two-digit
+      // minutes, so the two read alike side by side.
+      {-0.5, -1.25, "00°30.000 S", "001°15.000 W", "00°30 S", "01°15 W"},
+      {50.1234, 4.05, "50°07.404 N", "004°03.000 E", "50°07 N", "04°03 E"},
+      {51.0, -10.999, "51°00.000 N", "010°59.940 W", "51°00 N", "11°00 W"},
+      {51.0 + 6.863 / 60, 1.0 + 19.352 / 60, "51°06.863 N", "001°19.352 E", "51°07 N", "01°19 E"},
       // Minutes that round to 60 in the text move into the degrees.
-      {49.9999999, 179.99999999, "50°0.000 N", "180°0.000 E", "50°00 N", "180°00 E"},
+      {49.9999999, 179.99999999, "50°00.000 N", "180°00.000 E", "50°00 N", "180°00 E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.latText);
@@ -93,7 +96,7 @@ TEST(PositionTest, Texts) {
   // The degree sign is UTF-8.
   EXPECT_EQ(Text(CPosition(1.0, 1.0).FormatLatitude()),
             "01\xC2\xB0"
-            "0.000 N");
+            "00.000 N");
 }
 
 TEST(NavigationTest, NormaliseDegrees) {
