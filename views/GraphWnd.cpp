@@ -560,7 +560,12 @@ void CGraphWnd::DrawLevels(CDC* dc, const Scale& s) {
   CFont* oldFont = dc->SelectObject(&font);
   CPen pen(PS_SOLID, GuidePenWidth(), Pal(m_clrLevel));
   CPen* oldPen = dc->SelectObject(&pen);
-  dc->SetTextColor(Pal(m_clrLevel));
+  // Each label is ringed in white, or in black for a light level colour, so that it reads on
+  // any fill under it.
+  const COLORREF text = Pal(m_clrLevel);
+  const int light = (299 * GetRValue(text) + 587 * GetGValue(text) + 114 * GetBValue(text)) / 1000;
+  const COLORREF halo = Pal(light < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  const int bk = dc->SetBkMode(TRANSPARENT);
   const int indent = (int)dc->GetTextExtent("00", 2).cx;
   for (auto& l : levels) {
     double h = l.level * DisplayPerMetre();
@@ -571,8 +576,15 @@ void CGraphWnd::DrawLevels(CDC* dc, const Scale& s) {
     CString label;
     label = CString(l.name) + " - " + AfxFormatUserNumber(h, 1) + (m_bFeet ? "ft" : "m");
     CSize e = dc->GetTextExtent(label);
-    dc->TextOut(s.P.left + indent, y - e.cy, label);
+    const int x = s.P.left + indent, top = y - e.cy;
+    dc->SetTextColor(halo);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy) dc->TextOut(x + dx, top + dy, label);
+    dc->SetTextColor(text);
+    dc->TextOut(x, top, label);
   }
+  dc->SetBkMode(bk);
   dc->SelectObject(oldPen);
   dc->SelectObject(oldFont);
   dc->SetTextColor(Pal(m_clrAxis));

@@ -258,6 +258,54 @@ TEST_F(Graph, EachDatumLineIsLabelledAboveItsLeftEnd) {
   EXPECT_LT(levelInk(y + 2, y + 16), 5);  // and not below it
 }
 
+TEST_F(Graph, ADatumLabelReadsOnAnyFillUnderIt) {
+  // Fills the options allow: the label's own colour, black, white, the default green.
+  for (COLORREF fill : {kLevel, RGB(0, 0, 0), RGB(255, 255, 255), kLine}) {
+    SCOPED_TRACE(fill);
+    CGraphWnd g;
+    day.Push(g);
+    g.SetAreaGraph(1);
+    g.SetLineColour(fill);
+    g.SetAgroundColour(fill);
+    g.SetShowMHWN(0), g.SetShowMLWN(0), g.SetShowMLWS(0);
+    // A level low enough for its label to lie inside the fill at the left of the day.
+    bool inside = false;
+    CBitmap pic;
+    CRect box;
+    for (int k = 1; k <= 8 && !inside; ++k) {
+      const double level = day.dayMin + k * (day.dayMax - day.dayMin) / 10;
+      if (level == 0) continue;
+      g.SetMHWS(level);
+      Render(g, 800, 400, pic);
+      Geo geo(g);
+      const int y = geo.Y(level);
+      box = CRect(geo.P.left + 2, y - 14, geo.P.left + 120, y - 1);
+      // The curve runs above the label all along it, and the fill goes down to the datum below.
+      int low = 0;
+      for (int x = box.left; x <= box.right; ++x)
+        low = std::max(low, geo.Y(day.prediction.HeightAt(geo.MinuteAt(x), day.zone, 0)));
+      inside = low < box.top - 2 && geo.y0 > box.bottom;
+    }
+    ASSERT_TRUE(inside) << "no level whose label lies in the fill";
+    // The label's letters, each ringed by a strongly different colour somewhere next to it.
+    auto distance = [](COLORREF a, COLORREF b) {
+      return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+             std::abs(GetBValue(a) - GetBValue(b));
+    };
+    int ringed = 0;
+    for (int py = box.top + 1; py < box.bottom - 1; ++py)
+      for (int px = box.left + 1; px < box.right - 1; ++px) {
+        if (distance(pic.GetPixel(px, py), kLevel) > 40) continue;
+        bool ring = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) ring = ring || distance(pic.GetPixel(px + dx, py + dy), kLevel) >= 300;
+        ringed += ring;
+      }
+    EXPECT_GT(ringed, 10);
+    if (fill == RGB(0, 0, 0)) pic.SavePng("graph_area_labels_on_black.png");
+  }
+}
+
 TEST_F(Graph, TheTimeMarkStandsAtItsMinuteAndRunsAcrossToTheHeightAxis) {
   CGraphWnd g;
   day.Push(g);
