@@ -116,11 +116,11 @@ CBitmap* CCbImageManagerIcon::BitmapOf(int nVariant) {
   return m_bitmaps[nVariant].get();
 }
 
-void CCbImageManagerIcon::Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap) {
+void CCbImageManagerIcon::Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap, BYTE nOpacity) {
   CDC mem;
   if (!pBitmap || !mem.CreateCompatibleDC(pDC)) return;
   CBitmap* old = mem.SelectObject(pBitmap);
-  BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, nOpacity, AC_SRC_ALPHA};
   pDC->AlphaBlend(pt.x, pt.y, sz.cx, sz.cy, &mem, 0, 0, m_nWidth, m_nHeight, bf);
   mem.SelectObject(old);
 }
@@ -132,6 +132,15 @@ void CCbImageManagerIcon::Draw(CDC* pDC, CPoint pt, int nVariant, CSize sz) {
   if (nVariant == shadow) GetShadowIcon();
   if (nVariant == disabled) GetDisabledIcon();
   Blit(pDC, pt, sz, BitmapOf(nVariant));
+}
+
+void CCbImageManagerIcon::DrawFaint(CDC* pDC, CPoint pt, int nVariant, BYTE nOpacity, CSize sz) {
+  if (sz.cx <= 0) sz.cx = m_nWidth;
+  if (sz.cy <= 0) sz.cy = m_nWidth ? sz.cx * m_nHeight / m_nWidth : m_nHeight;
+  if (nVariant == faded) GetFadedIcon();
+  if (nVariant == shadow) GetShadowIcon();
+  if (nVariant == disabled) GetDisabledIcon();
+  Blit(pDC, pt, sz, BitmapOf(nVariant), nOpacity);
 }
 
 void CCbImageManagerIcon::DrawMono(CDC* pDC, CPoint pt, COLORREF clr, CSize sz) {

@@ -39,6 +39,8 @@ class CCbImageManagerIcon : public CCmdTarget {
 
   // At the size (0: the icon's width, and the height in proportion).
   void Draw(CDC* pDC, CPoint pt, int nVariant = normal, CSize sz = CSize(0, 0));
+  // The variant laid over what is there at a constant opacity (0 .. 255).
+  void DrawFaint(CDC* pDC, CPoint pt, int nVariant, BYTE nOpacity, CSize sz = CSize(0, 0));
   void DrawMono(CDC* pDC, CPoint pt, COLORREF clr, CSize sz = CSize(0, 0));
   // A scaled copy at another width, or nullptr.
   CCbImageManagerIcon* Scale(int nWidth) const;
@@ -46,7 +48,7 @@ class CCbImageManagerIcon : public CCmdTarget {
  private:
   friend class CCbImageManagerIconSet;
   CBitmap* BitmapOf(int nVariant);
-  void Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap);
+  void Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap, BYTE nOpacity = 255);
 
   UINT m_nID;
   int m_nWidth, m_nHeight;

@@ -197,7 +197,9 @@ void CCbFlatTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CCbImageManagerIcon*
                              BOOL bEnabled, BOOL bChecked, BOOL bPopuped) {
   if (!pIcon) return;
   if (!bEnabled) {
-    if (!DrawDisabledPicture(pDC, pt, sz, pIcon)) pIcon->DrawMono(pDC, pt, GetColor(40), sz);
+    // Without a disabled picture of its own: the picture in greys, faint on the bar, so that
+    // its symbol still reads (its shape alone in one colour would be a blob).
+    if (!DrawDisabledPicture(pDC, pt, sz, pIcon)) pIcon->DrawFaint(pDC, pt, CCbImageManagerIcon::disabled, 110, sz);
     return;
   }
   if (bSelected && !bPressed && !bPopuped && m_bIconsWithShadow) {
