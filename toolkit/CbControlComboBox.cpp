@@ -60,6 +60,17 @@ LRESULT CCbControlComboBoxList::DefWindowProc(UINT message, WPARAM wParam, LPARA
 
 int CCbControlComboBoxList::VisibleRows(int nCount) { return std::clamp(nCount, 1, kMaxRows); }
 
+int CCbControlComboBoxList::NeededWidth(CCbControlComboBox* pCombo, BOOL bScrolls) {
+  CClientDC dc(this);
+  CFont* old = dc.SelectObject(&pCombo->GetPaintManager()->GetRegularFont());
+  int widest = 0;
+  for (int i = 0; i < pCombo->GetCount(); ++i)
+    widest = std::max(widest, (int)dc.GetTextExtent(pCombo->GetLBText(i)).cx);
+  dc.SelectObject(old);
+  constexpr int kTextPadding = 4, kBorders = 4;
+  return widest + 2 * kTextPadding + kBorders + (bScrolls ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+}
+
 BOOL CCbControlComboBoxList::Popup(CCbControl* pControl, BOOL) {
   auto* combo = dynamic_cast<CCbControlComboBox*>(pControl);
   if (!combo || !GetSafeHwnd()) return FALSE;
@@ -79,6 +90,9 @@ BOOL CCbControlComboBoxList::Popup(CCbControl* pControl, BOOL) {
   const int itemHeight = std::max(1, (int)SendMessage(LB_GETITEMHEIGHT, 0, 0));
   const CRect rcControl = combo->GetRect();
   CSize size(m_nListWidth > 0 ? m_nListWidth : rcControl.Width(), itemHeight * rows + 4);
+  // No narrower than its widest item with room either side and the scroll bar beside it, so
+  // a narrow combo's list (the year's) does not crowd its text against the scroll bar.
+  size.cx = std::max(size.cx, NeededWidth(combo, rows < combo->GetCount()));
   CRect rcExclude = rcControl;
   bar->ClientToScreen(&rcExclude);
   CB_POPUP_PLACEMENT p;

@@ -23,6 +23,8 @@ class CCbControlComboBoxList : public CCbPopupBar {
 
   // The rows a list of so many items opens with: 1 .. 12.
   static int VisibleRows(int nCount);
+  // The width the open list needs for the combo's widest item, with or without a scroll bar.
+  int NeededWidth(CCbControlComboBox* pCombo, BOOL bScrolls);
 
   BOOL Popup(CCbControl* pControl, BOOL bKeyboard = FALSE) override;
   BOOL SetTrackingMode(int nMode, BOOL bSelectFirst = TRUE, BOOL bKeyboard = FALSE) override;
