@@ -253,6 +253,7 @@ void CMainFrame::ShowStartingPort() {
   right->Table().SetMonth(GetSelectedDate().GetMonth());
   right->Table().SetYear(GetSelectedDate().GetYear());
   right->Table().SetDayCount(m_monthlyPrediction.GetDaysInMonth());
+  right->Table().SetSelectedDay(GetSelectedDate().GetDay());
   right->HeightFind().SetMonth(GetSelectedDate().GetMonth());
   right->HeightFind().SetYear(GetSelectedDate().GetYear());
   SetPlaceholder();
@@ -622,6 +623,9 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) 
     if (first >= ID_RECENT_PORT_FIRST && first <= ID_RECENT_PORT_LAST) BuildRecentPortsMenu(pPopupMenu);
   }
   CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  // An update handler that set an item's text made it a plain item: owner-drawn again, with
+  // its picture, like its neighbours.
+  if (!bSysMenu) VxMenu::SyncIfVxMenu(pPopupMenu);
 }
 
 void CMainFrame::BuildRecentPortsMenu(CMenu* pMenu) {

@@ -316,14 +316,16 @@ void CMainFrame::UpdateTimeMark() {
 
 void CMainFrame::UpdateAgroundInputs() {
   CRightPane* right = GetRightPane();
-  if (!m_bDayRecords) return;
   int t;
   if (m_bUseCurrentTime) {
     const CQsDateTime now = CQsDateTime::GetCurrent();
     t = now.GetHour() * 60 + now.GetMinute();
+    // The greyed box shows the time the panel works with.
+    right->Aground().ShowTimeInUse(t);
   } else {
     t = right->Aground().GetTimeMinutes();
   }
+  if (!m_bDayRecords) return;
   // t is a clock reading of the selected day.
   const CLocalDay day = GetLocalDayOf(GetSelectedDate().GetDay());
   right->Aground().SetHeightAboveDatum(m_prediction.HeightAtClock(day, t));
@@ -412,6 +414,9 @@ void CMainFrame::OnDateChanged(const CQsDateTime& date, BOOL bMonthChanged) {
     right->Table().SetMonth(date.GetMonth());
     right->Table().SetYear(date.GetYear());
     right->Table().SetDayCount(m_monthlyPrediction.GetDaysInMonth());
+  }
+  right->Table().SetSelectedDay(date.GetDay());
+  if (bMonthChanged) {
     if (right->IsTableVisible() && m_bAutoCalcMonth) {
       CalculateTable();
     } else {

@@ -32,7 +32,9 @@ CPortNameWnd::CPortNameWnd() = default;
 CPortNameWnd::~CPortNameWnd() = default;
 
 BOOL CPortNameWnd::Create(const RECT& rect, CWnd* pParentWnd, UINT nID) {
-  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
+  // The strip is drawn to its width (the triangle sits at the right end): a new size repaints
+  // all of it, not only the part uncovered.
+  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
   return CWnd::Create(cls, "", WS_CHILD | WS_VISIBLE, rect, pParentWnd, nID);
 }
 

@@ -222,17 +222,35 @@ void CAgroundWnd::UpdateResults() {
   if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+namespace {
+CString ClockText(int nMinutes) {
+  CString text;
+  text.Format("%02d%s%02d", nMinutes / 60, AfxGetLocaleValues().timeSeparator.GetString(), nMinutes % 60);
+  return text;
+}
+}  // namespace
+
 void CAgroundWnd::SetUseCurrentTime(int bUse) {
+  const BOOL was = m_bUseCurrentTime;
   m_bUseCurrentTime = bUse ? 1 : 0;
-  if (m_timeCombo.GetSafeHwnd()) m_timeCombo.EnableWindow(!bUse);
+  if (!m_timeCombo.GetSafeHwnd()) return;
+  m_timeCombo.EnableWindow(!bUse);
+  if (was && !bUse) m_timeCombo.SetWindowText(m_strLastValidTime);
 }
 
 void CAgroundWnd::SetTimeMinutes(int nMinutes) {
   if (nMinutes < 0 || nMinutes >= 24 * 60) return;
-  CString text;
-  text.Format("%02d%s%02d", nMinutes / 60, AfxGetLocaleValues().timeSeparator.GetString(), nMinutes % 60);
+  const CString text = ClockText(nMinutes);
   m_strLastValidTime = text;
-  if (m_timeCombo.GetSafeHwnd()) m_timeCombo.SetWindowText(text);
+  if (m_timeCombo.GetSafeHwnd() && !m_bUseCurrentTime) m_timeCombo.SetWindowText(text);
+}
+
+void CAgroundWnd::ShowTimeInUse(int nMinutes) {
+  if (!m_bUseCurrentTime || nMinutes < 0 || nMinutes >= 24 * 60 || !m_timeCombo.GetSafeHwnd()) return;
+  const CString text = ClockText(nMinutes);
+  CString shown;
+  m_timeCombo.GetWindowText(shown);
+  if (shown != text) m_timeCombo.SetWindowText(text);
 }
 
 CString CAgroundWnd::GetTimeText() const {
@@ -246,7 +264,8 @@ CString CAgroundWnd::GetTimeText() const {
 
 int CAgroundWnd::GetTimeMinutes() const {
   CQsDateTime t;
-  if (!t.ParseTime(GetTimeText())) return 0;
+  // The user's choice, also while the box shows the current time.
+  if (!t.ParseTime(m_bUseCurrentTime ? m_strLastValidTime : GetTimeText())) return 0;
   return t.GetHour() * 60 + t.GetMinute();
 }
 
@@ -283,6 +302,7 @@ void CAgroundWnd::SetFeet(int bFeet) {
 }
 
 void CAgroundWnd::CheckTime() {
+  if (m_bUseCurrentTime) return;  // the box shows the current time, not a choice
   const CString text = GetTimeText();
   CQsDateTime t;
   if (!t.ParseTime(text)) return;
@@ -303,6 +323,7 @@ void CAgroundWnd::OnTimeSelChange() {
 void CAgroundWnd::OnTimeEditUpdate() { CheckTime(); }
 
 void CAgroundWnd::OnTimeKillFocus() {
+  if (m_bUseCurrentTime) return;
   if (m_timeCombo.GetSafeHwnd()) m_timeCombo.SetWindowText(m_strLastValidTime);
   CheckTime();
 }

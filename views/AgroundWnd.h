@@ -48,6 +48,9 @@ class CAgroundWnd : public CWnd {
   int GetTimeMinutes() const;
   // Puts a time of day (minutes after midnight) in the time combo, as the user would type it.
   void SetTimeMinutes(int nMinutes);
+  // While the current time is used: the greyed box shows that time (minutes of the day); the
+  // time the user chose comes back when it is no longer used.
+  void ShowTimeInUse(int nMinutes);
   void SetDepthOfWater(double dValue);  // in the units shown
   double GetDepthOfWater() const;       // metres
   void SetFeet(int bFeet);

@@ -160,6 +160,13 @@ void CTableWnd::Refresh() {
 void CTableWnd::SetPortName(LPCTSTR s) { m_strPortName = s ? s : ""; }
 void CTableWnd::SetZoneCaption(LPCTSTR s) { m_strZoneCaption = s ? s : ""; }
 
+void CTableWnd::SetSelectedDay(int nDay) {
+  nDay = std::clamp(nDay, 1, (int)m_nDayCount);
+  if (nDay == m_nSelectedDay) return;
+  m_nSelectedDay = nDay;
+  Refresh();
+}
+
 CQsDateTime CTableWnd::GetSelectedDate() const { return CQsDateTime(m_nYear, m_nMonth, m_nSelectedDay, 0, 0, 0); }
 
 CString CTableWnd::HeightText(double metres, BOOL bShown) const {

@@ -72,6 +72,8 @@ class CTableWnd : public CWnd, public IRightPage {
 
   CQsDateTime GetSelectedDate() const;
   int GetSelectedDay() const { return m_nSelectedDay; }
+  // The day the frame has selected: the one the focus rectangle marks.
+  void SetSelectedDay(int nDay);
 
   // ---- Commands ----
   void CopyToClipboard();

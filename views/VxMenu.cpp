@@ -161,6 +161,15 @@ BOOL VxMenu::LoadPicture(VxMenuData* pData, int nToolbarID) {
   if (nToolbarID < 0) return FALSE;
   pData->nToolbarID = nToolbarID;
   auto pics = LoadToolbar(nToolbarID);
+  if (!pics) {
+    // A picture of its own rather than a toolbar's (the copy and delete pictures): a bitmap of
+    // that id whose first picture is the command's.
+    auto own = std::make_shared<VxToolbarPictures>();
+    if (own->bitmap.LoadBitmap((UINT)nToolbarID)) {
+      own->commands.push_back((UINT)pData->nID);
+      pics = own;
+    }
+  }
   int index = pics ? pics->Find((UINT)pData->nID) : -1;
   if (index < 0) return FALSE;
   BITMAP bm{};
@@ -171,10 +180,16 @@ BOOL VxMenu::LoadPicture(VxMenuData* pData, int nToolbarID) {
   return TRUE;
 }
 
+COLORREF VxMenu::GetMaskColour(const CBitmap& bitmap) const {
+  if (m_bUseMaskColour) return m_clrMask;
+  const COLORREF corner = bitmap.GetPixel(0, 0);
+  return corner == CLR_INVALID ? RGB(192, 192, 192) : corner;
+}
+
 void VxMenu::DrawPicture(CDC* pDC, const VxMenuData* d, int x, int y, BOOL bEmbossed) const {
   const CBitmap& bmp = d->pictures->bitmap;
   const int sx = d->nImageIndex * kPictureWidth;
-  const COLORREF key = GetMaskColour();
+  const COLORREF key = GetMaskColour(bmp);
   if (!bEmbossed) {
     CDC mem;
     mem.CreateCompatibleDC(pDC);
@@ -397,13 +412,19 @@ void VxMenu::SyncItems() {
         break;
       }
     }
-    if (!found) {
+    // An item other code turned back into a plain string (a new text from a command's update
+    // handler) takes that text, and its picture stays.
+    const bool plain = !(mii.fType & MFT_OWNERDRAW) && !separator;
+    const bool fresh = !found;
+    if (fresh) {
       created.push_back(std::make_unique<VxMenuData>());
       found = created.back().get();
+      found->nID = popup ? (UINT_PTR)mii.hSubMenu : mii.wID;
+    }
+    if (fresh || plain) {
       char buf[1025] = {0};
       ::GetMenuString(m_hMenu, pos, buf, 1024, MF_BYPOSITION);
       found->text = buf;
-      found->nID = popup ? (UINT_PTR)mii.hSubMenu : mii.wID;
     }
     found->bInUse = TRUE;
     UINT flags = (GetMenuState(pos, MF_BYPOSITION) & kKeptFlags & ~MF_POPUP) | MF_OWNERDRAW;
@@ -484,7 +505,7 @@ void VxMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
       mem.CreateCompatibleDC(dc);
       CBitmap* old = mem.SelectObject(m_checkPictures.get());
       dc->TransparentBlt(px, py, kPictureWidth, kPictureHeight, &mem, index * kPictureWidth, 0, kPictureWidth,
-                         kPictureHeight, GetMaskColour());
+                         kPictureHeight, GetMaskColour(*m_checkPictures));
       mem.SelectObject(old);
       mem.DeleteDC();
     } else if (!disabled) {

@@ -60,12 +60,13 @@ class VxMenu : public CMenu {
   // The menu (this or a submenu) and the position that hold the command; (nullptr, -1) if none.
   std::pair<VxMenu*, int> FindItem(UINT nID);
 
-  // The background colour keyed out of the pictures.
+  // The background colour keyed out of the pictures; without one, each bitmap's own background
+  // (its top-left pixel, as the toolbars take it) is keyed out, whatever the button face is.
   void SetMaskColour(COLORREF clr, BOOL bUse = TRUE) {
     m_clrMask = clr;
     m_bUseMaskColour = bUse;
   }
-  COLORREF GetMaskColour() const { return m_bUseMaskColour ? m_clrMask : ::GetSysColor(COLOR_BTNFACE); }
+  COLORREF GetMaskColour(const CBitmap& bitmap) const;
   // Optional pictures for checked items without a picture of their own; shared with submenus.
   void SetCheckMarkPictures(std::shared_ptr<CBitmap> pictures, int nChecked, int nUnchecked);
 
@@ -87,7 +88,6 @@ class VxMenu : public CMenu {
   int m_nUncheckedPicture = -1;
   // Toolbars loaded so far, shared by a menu and its submenus until the items are destroyed.
   std::shared_ptr<std::map<int, std::shared_ptr<VxToolbarPictures>>> m_toolbars;
-  // The pictures' own grey background is keyed out, whatever the button face is.
   COLORREF m_clrMask = RGB(192, 192, 192);
-  BOOL m_bUseMaskColour = TRUE;
+  BOOL m_bUseMaskColour = FALSE;
 };
