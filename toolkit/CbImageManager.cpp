@@ -46,7 +46,7 @@ const std::vector<DWORD>* CCbImageManagerIcon::GetImage(int nVariant) const {
 }
 
 void CCbImageManagerIcon::Refresh() {
-  for (int v : {faded, shadow, disabled}) {
+  for (int v : {faded, shadow, disabled, dimmed}) {
     m_images[v].clear();
     m_bitmaps[v].reset();
   }
@@ -78,18 +78,33 @@ const std::vector<DWORD>& CCbImageManagerIcon::GetShadowIcon() {
   return m_images[shadow];
 }
 
+// A pixel's grey in the disabled picture, with the alpha given.
+static DWORD DisabledGrey(DWORD p, int alpha) {
+  const int l = (int)(0.299 * R(p) + 0.587 * G(p) + 0.114 * B(p));
+  const int g = (int)(255.0 * std::sqrt(l / 255.0));
+  return Argb(alpha, g, g, g);
+}
+
 const std::vector<DWORD>& CCbImageManagerIcon::GetDisabledIcon() {
   if (m_images[disabled].empty() && !m_images[normal].empty()) {
     std::vector<DWORD> out(m_images[normal]);
     for (DWORD& p : out)
-      if (A(p)) {
-        const int l = (int)(0.299 * R(p) + 0.587 * G(p) + 0.114 * B(p));
-        const int g = (int)(255.0 * std::sqrt(l / 255.0));
-        p = Argb(A(p), g, g, g);
-      }
+      if (A(p)) p = DisabledGrey(p, A(p));
     m_images[disabled] = std::move(out);
   }
   return m_images[disabled];
+}
+
+const std::vector<DWORD>& CCbImageManagerIcon::GetDimmedIcon() {
+  if (m_images[dimmed].empty() && !m_images[normal].empty()) {
+    // The disabled greys at 43 % opacity: over the bar the picture is lighter, its symbol kept.
+    // Made apart from the disabled image, whose presence means a look should draw it.
+    std::vector<DWORD> out(m_images[normal]);
+    for (DWORD& p : out)
+      if (A(p)) p = DisabledGrey(p, A(p) * 110 / 255);
+    m_images[dimmed] = std::move(out);
+  }
+  return m_images[dimmed];
 }
 
 CBitmap* CCbImageManagerIcon::BitmapOf(int nVariant) {
@@ -116,11 +131,11 @@ CBitmap* CCbImageManagerIcon::BitmapOf(int nVariant) {
   return m_bitmaps[nVariant].get();
 }
 
-void CCbImageManagerIcon::Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap, BYTE nOpacity) {
+void CCbImageManagerIcon::Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap) {
   CDC mem;
   if (!pBitmap || !mem.CreateCompatibleDC(pDC)) return;
   CBitmap* old = mem.SelectObject(pBitmap);
-  BLENDFUNCTION bf{AC_SRC_OVER, 0, nOpacity, AC_SRC_ALPHA};
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   pDC->AlphaBlend(pt.x, pt.y, sz.cx, sz.cy, &mem, 0, 0, m_nWidth, m_nHeight, bf);
   mem.SelectObject(old);
 }
@@ -131,16 +146,8 @@ void CCbImageManagerIcon::Draw(CDC* pDC, CPoint pt, int nVariant, CSize sz) {
   if (nVariant == faded) GetFadedIcon();
   if (nVariant == shadow) GetShadowIcon();
   if (nVariant == disabled) GetDisabledIcon();
+  if (nVariant == dimmed) GetDimmedIcon();
   Blit(pDC, pt, sz, BitmapOf(nVariant));
-}
-
-void CCbImageManagerIcon::DrawFaint(CDC* pDC, CPoint pt, int nVariant, BYTE nOpacity, CSize sz) {
-  if (sz.cx <= 0) sz.cx = m_nWidth;
-  if (sz.cy <= 0) sz.cy = m_nWidth ? sz.cx * m_nHeight / m_nWidth : m_nHeight;
-  if (nVariant == faded) GetFadedIcon();
-  if (nVariant == shadow) GetShadowIcon();
-  if (nVariant == disabled) GetDisabledIcon();
-  Blit(pDC, pt, sz, BitmapOf(nVariant), nOpacity);
 }
 
 void CCbImageManagerIcon::DrawMono(CDC* pDC, CPoint pt, COLORREF clr, CSize sz) {

@@ -15,7 +15,8 @@ class CCbImageManager;
 class CCbImageManagerIcon : public CCmdTarget {
   DECLARE_DYNAMIC(CCbImageManagerIcon)
  public:
-  enum Variant { normal = 0, state1, state2, state3, faded, shadow, disabled, kVariants };
+  // dimmed: the disabled picture made faint, for looks that draw no disabled picture of its own.
+  enum Variant { normal = 0, state1, state2, state3, faded, shadow, disabled, dimmed, kVariants };
 
   CCbImageManagerIcon(UINT nID, int nWidth, int nHeight, CCbImageManager* pManager);
   ~CCbImageManagerIcon() override;
@@ -33,14 +34,13 @@ class CCbImageManagerIcon : public CCmdTarget {
   const std::vector<DWORD>& GetFadedIcon();
   const std::vector<DWORD>& GetShadowIcon();
   const std::vector<DWORD>& GetDisabledIcon();
+  const std::vector<DWORD>& GetDimmedIcon();
   BOOL HasImage(int nVariant) const { return !m_images[nVariant].empty(); }
   // Drops the derived images.
   void Refresh();
 
   // At the size (0: the icon's width, and the height in proportion).
   void Draw(CDC* pDC, CPoint pt, int nVariant = normal, CSize sz = CSize(0, 0));
-  // The variant laid over what is there at a constant opacity (0 .. 255).
-  void DrawFaint(CDC* pDC, CPoint pt, int nVariant, BYTE nOpacity, CSize sz = CSize(0, 0));
   void DrawMono(CDC* pDC, CPoint pt, COLORREF clr, CSize sz = CSize(0, 0));
   // A scaled copy at another width, or nullptr.
   CCbImageManagerIcon* Scale(int nWidth) const;
@@ -48,7 +48,7 @@ class CCbImageManagerIcon : public CCmdTarget {
  private:
   friend class CCbImageManagerIconSet;
   CBitmap* BitmapOf(int nVariant);
-  void Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap, BYTE nOpacity = 255);
+  void Blit(CDC* pDC, CPoint pt, CSize sz, CBitmap* pBitmap);
 
   UINT m_nID;
   int m_nWidth, m_nHeight;

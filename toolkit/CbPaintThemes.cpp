@@ -199,7 +199,7 @@ void CCbFlatTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CCbImageManagerIcon*
   if (!bEnabled) {
     // Without a disabled picture of its own: the picture in greys, faint on the bar, so that
     // its symbol still reads (its shape alone in one colour would be a blob).
-    if (!DrawDisabledPicture(pDC, pt, sz, pIcon)) pIcon->DrawFaint(pDC, pt, CCbImageManagerIcon::disabled, 110, sz);
+    if (!DrawDisabledPicture(pDC, pt, sz, pIcon)) pIcon->Draw(pDC, pt, CCbImageManagerIcon::dimmed, sz);
     return;
   }
   if (bSelected && !bPressed && !bPopuped && m_bIconsWithShadow) {

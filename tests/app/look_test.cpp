@@ -303,6 +303,10 @@ TEST_F(Program, ADisabledToolbarPictureKeepsItsSymbolLighter) {
   };
   std::vector<COLORREF> on, off;
   shoot(TRUE, on);
+  // Disabled a second time, as it is drawn again and again: no picture made the first time
+  // changes how it is drawn.
+  shoot(FALSE, off);
+  shoot(TRUE, on);
   shoot(FALSE, off);
   ASSERT_EQ(on.size(), off.size());
   // The picture's dark outline and its light paper stay apart: the symbol reads.
