@@ -988,8 +988,7 @@ LRESULT CMainFrame::OnGpsStopped(WPARAM, LPARAM) {
 void CMainFrame::OnWebPage(UINT nID) {
   static const char* const kPages[] = {"index.html", "news.html", "support.html", "faq.html"};
   const CString path = AfxAppendPath(AfxAppendPath(AfxGetDataFolder(), "help"), kPages[nID - ID_WEB_HOME]);
-  if (!AfxShellOpen(path))
-    AfxMessageBox("Neapwise could not open its help page:\n\n" + path, MB_OK | MB_ICONEXCLAMATION);
+  OpenHelpPage(path);
 }
 
 // ---- A year of heights ----

@@ -1,6 +1,7 @@
 #include "app/NeapwiseApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/AppShared.h"
 #include "app/DlgWarning.h"
 #include "app/MainFrm.h"
 #include "app/Resource.h"
@@ -86,10 +87,7 @@ CString CNeapwiseApp::GetHelpPath(LPCTSTR lpszPage) {
   return AfxAppendPath(AfxAppendPath(AfxGetDataFolder(), "help"), lpszPage);
 }
 
-void CNeapwiseApp::WinHelp(DWORD_PTR, UINT) {
-  const CString path = GetHelpPath();
-  if (!AfxShellOpen(path)) AfxMessageBox("Neapwise could not open its help:\n\n" + path, MB_OK | MB_ICONEXCLAMATION);
-}
+void CNeapwiseApp::WinHelp(DWORD_PTR, UINT) { OpenHelpPage(GetHelpPath()); }
 
 void CNeapwiseApp::OnHelp() { WinHelp(0, 0); }
 

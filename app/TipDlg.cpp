@@ -1,14 +1,20 @@
 #include "app/TipDlg.h"
 
 #include "model/TipsFile.h"
+#include "platform/core/AfxDataFile.h"
 #include "platform/ui/Icons.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
 namespace {
 const char kSection[] = "Tip";
+// A few kilobytes of tips are shipped; no file of tips is megabytes long.
+constexpr AFX_DATA_FILE_KIND kTipsFileKind = {"tips file", 0, 1u << 20};
 
 CString LoadText(UINT nID) {
   CString s;
@@ -32,9 +38,16 @@ CTipDlg::CTipDlg(CWnd* pParent, LPCTSTR pszTipsFile) : CDialog(IDD_TIP, pParent)
   m_bStartup = !app->GetProfileInt(kSection, "StartUp", 0);
   long pos = (long)(int)app->GetProfileInt(kSection, "FilePos", 0);
   const CString path = pszTipsFile ? CString(pszTipsFile) : GetTipsPath();
-  m_pStream = std::fopen(path, "r");
+  // Opened without waiting: a pipe in its place would hold the start-up for ever.
+  CString why;
+  const int fd = AfxOpenDataFile(path, kTipsFileKind, why);
+  if (fd >= 0) {
+    m_pStream = ::fdopen(fd, "r");
+    if (!m_pStream) ::close(fd);
+  }
   if (!m_pStream) {
-    m_strTip = LoadText(IDS_TIP_FILE_ABSENT);
+    struct stat there {};
+    m_strTip = ::lstat(path, &there) != 0 && errno == ENOENT ? LoadText(IDS_TIP_FILE_ABSENT) : why;
     return;
   }
   // A changed file starts again from its first tip.

@@ -1,9 +1,9 @@
 #include "chart/Coastline.h"
 
+#include "platform/core/AfxDataFile.h"
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 std::int32_t Int32At(const unsigned char* p) {
@@ -22,33 +22,19 @@ void CCoastline::Empty() {
 
 CCoastline::Result CCoastline::ReadFile(LPCTSTR lpszPath, CString& rError) {
   Empty();
-  std::ifstream in(lpszPath, std::ios::binary);
-  if (!in) {
-    rError.Format("The coastline file %s could not be opened.", lpszPath);
-    return readMissing;
-  }
-  // One read of the whole file; a stream that can't tell its size is read as it comes.
   std::vector<unsigned char> bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size >= 0 && in) {
-    bytes.resize((std::size_t)size);
-    if (size > 0) {
-      in.read(reinterpret_cast<char*>(bytes.data()), size);
-      bytes.resize((std::size_t)in.gcount());  // a file cut short while it was read
-    }
-  } else {
-    in.clear();
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (in.bad()) {
-    rError.Format("The coastline file %s could not be read.", lpszPath);
-    return readMissing;
-  }
+  if (!AfxReadDataFile(lpszPath, kFileKind, bytes, rError)) return readMissing;
   const Result r = Read(bytes.data(), bytes.size(), rError);
-  if (r != readOk) rError = CString("The coastline file ") + lpszPath + " " + rError;
-  return r;
+  if (r != readOk) {
+    rError = CString("The coastline file \"") + lpszPath + "\" " + rError;
+    return r;
+  }
+  // Headers alone (a file of zeros) draw nothing: a chart of all sea would look like a real one.
+  if (m_polygons.empty()) {
+    rError = CString("The coastline file \"") + lpszPath + "\" holds no coastline and cannot be shown.";
+    return readCorrupt;
+  }
+  return readOk;
 }
 
 CCoastline::Result CCoastline::Read(const unsigned char* pData, std::size_t nSize, CString& rError) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/BigMemoryManager.h"
+#include "platform/core/AfxDataFile.h"
 #include "platform/core/AfxString.h"
 
 #include <cstddef>
@@ -26,6 +27,9 @@ class CCoastline {
   };
   static constexpr int kHeaderSize = 36;
   static constexpr int kPointSize = 8;
+  // The shipped files are about 2 MB each; a file many times that is read on the user-interface
+  // thread for nothing a chart can show.
+  static constexpr AFX_DATA_FILE_KIND kFileKind = {"coastline file", kHeaderSize, 64ull << 20};
 
   CCoastline() = default;
   ~CCoastline() = default;

@@ -221,7 +221,8 @@ BOOL CMapView::ReadCoastline(BOOL bTellLater) {
   const CCoastline::Result r = m_coast.ReadFile(RegionFile(m_nRegion), error);
   m_nLoadedRegion = r == CCoastline::readOk || r == CCoastline::readTruncated ? m_nRegion : 0;
   m_bLayersDirty = 1;
-  if (r == CCoastline::readTruncated || r == CCoastline::readCorrupt) {
+  // Every failure is told, once a run: a missing or unusable file as much as a damaged one.
+  if (r != CCoastline::readOk && AfxFirstTimeTold(error)) {
     const CString text = error + "\n\nPlease install Neapwise again to repair its chart files.";
     // Read while drawing: the message waits until the drawing is done.
     if (bTellLater)

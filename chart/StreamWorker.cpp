@@ -25,6 +25,7 @@ int ZoneOffsetMinutes(BOOL bAutomatic, BOOL bSummer, int nZone) {
 ENGINE_PATHS ENGINE_PATHS::Current() {
   ENGINE_PATHS p;
   p.harmonics = GetHarmonicsFilePath();
+  p.harmonicsProblem = GetHarmonicsFileProblem(p.harmonics);
   for (int r = 1; r <= 9; ++r) p.regions[r] = GetStreamRegionFilePath(r);
   return p;
 }
@@ -35,6 +36,7 @@ int EngineGridStream(const ENGINE_PATHS& paths, int region, double latitude, dou
   const std::string& regionFile = paths.regions[region];
   if (regionFile.empty() || paths.harmonics.size() >= kEngineMaxPath || regionFile.size() >= kEngineMaxPath)
     return EBC_ERR_PATH;
+  if (!paths.harmonicsProblem.IsEmpty()) return EBC_ERR_FILE_OPEN;
   double height = 0.0, u = 0.0, v = 0.0;
   CEngineLock engine;
   if (!engine.IsPointedAt(paths.harmonics, regionFile)) engine.SetHarmonicsFile(paths.harmonics, regionFile);
@@ -320,11 +322,18 @@ CString CStreamWorker::TakeEngineProblem() {
   }
   if (status == m_nToldStatus) return CString();
   m_nToldStatus = status;
+  // Which file and why, when the file itself is at fault; else what the engine said.
+  const CString problem = GetHarmonicsFileProblem(GetHarmonicsFilePath());
   CString text;
-  text.Format(
-      "The tidal-stream grid could not be read from the data file \"dlldata.dat\" (engine status %d), "
-      "so the chart shows no stream-grid arrows. The tidal diamonds and their streams, from the "
-      "program's own table, still show. Installing the program again should bring the file back.",
-      status);
+  if (!problem.IsEmpty())
+    text = problem + " The tidal-stream grid could not be read from it, so the chart shows no stream-grid arrows.";
+  else
+    text.Format(
+        "The tidal-stream grid could not be read from the data file \"dlldata.dat\" (engine status %d), "
+        "so the chart shows no stream-grid arrows.",
+        status);
+  text +=
+      " The tidal diamonds and their streams, from the program's own table, still show. Installing the "
+      "program again should bring the file back.";
   return text;
 }

@@ -46,6 +46,8 @@ using GRID_STREAM_FN = std::function<int(int region, double latitude, double lon
 struct ENGINE_PATHS {
   std::string harmonics;
   std::string regions[10];  // 1..9; empty for 0
+  // Why the harmonics file cannot be used, checked once with the paths; empty when it can.
+  CString harmonicsProblem;
   static ENGINE_PATHS Current();
 };
 

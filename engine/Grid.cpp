@@ -54,7 +54,10 @@ class DataFile {
       return true;
     }
     close();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Never waits on the path: a pipe with no writer would hold the caller (and whoever waits
+    // for it, the program's exit) for ever. Opened at once, a pipe then fails as one that
+    // cannot seek.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) {

@@ -59,6 +59,11 @@ CString GetStreamRegionFile(int region) {
 
 std::string GetHarmonicsFilePath() { return DataFolder() + "/dlldata.dat"; }
 
+CString GetHarmonicsFileProblem(const std::string& path) {
+  CString why;
+  return AfxCheckDataFile(path.c_str(), kHarmonicsFileKind, why) ? CString() : why;
+}
+
 std::string GetStreamRegionFilePath(int region) {
   const CString file = GetStreamRegionFile(region);
   if (file.IsEmpty()) return std::string();
@@ -91,6 +96,14 @@ TIDAL_STREAM CalcStreamAt(const CPosition& position, const CQsDateTime& time, ST
       ReportOnce(why.message);
       return stream;
     }
+  }
+
+  const CString problem = GetHarmonicsFileProblem(harmonics);
+  if (!problem.IsEmpty()) {
+    why.status = EBC_ERR_FILE_OPEN;
+    why.message = problem.GetStdString();
+    ReportOnce(why.message);
+    return stream;
   }
 
   double height = 0.0, u = 0.0, v = 0.0, speed = 0.0, direction = 0.0;

@@ -3,6 +3,7 @@
 
 #include "model/Position.h"
 #include "model/QsDateTime.h"
+#include "platform/core/AfxDataFile.h"
 
 #include <string>
 
@@ -26,6 +27,13 @@ constexpr size_t kEngineMaxPath = 256;
 // region file beside it.
 std::string GetHarmonicsFilePath();
 std::string GetStreamRegionFilePath(int region);
+
+// What the harmonics grid file can be: a header of 44 bytes at least; the shipped grid is
+// about 28 MB.
+constexpr AFX_DATA_FILE_KIND kHarmonicsFileKind = {"tidal-stream data file", 44, 1ull << 30};
+// Why the harmonics grid file cannot be used (which file, and why), empty when it can. Never
+// waits on the file; the engine is not asked for anything from a file this refuses.
+CString GetHarmonicsFileProblem(const std::string& path);
 
 // Why CalcStreamAt gave what it gave.
 struct STREAM_DIAGNOSTIC {

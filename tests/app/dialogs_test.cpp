@@ -15,6 +15,9 @@
 #include "platform/core/AfxResource.h"
 #include "platform/ui/CommonDlg.h"
 #include "tests/app/FrameFixture.h"
+#include "tests/support/HostileFiles.h"
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -575,6 +578,41 @@ TEST_F(Dialogs, TheTipsFileIsReadRoundAndEscSavesTheCheckBox) {
   CTipDlg again(m_frame, tips.c_str());
   EXPECT_EQ("Tip two\n", std::string((LPCTSTR)again.m_strTip));
   EXPECT_FALSE(again.m_bStartup);
+}
+
+// Whatever stands in the tips file's place, the dialog opens at once and its tip says what is
+// wrong with which file; a pipe is not waited on (the alarm would end the test).
+TEST_F(Dialogs, AHostileTipsFileIsToldInTheTipWithoutWaiting) {
+  ASSERT_NE(nullptr, Start());
+  ::alarm(60);
+  const std::string path = (m_root / "hostile-tips.txt").string();
+  const struct {
+    hostile::Kind kind;
+    const char* says;
+  } cases[] = {
+      {hostile::kMissing, "Tips file does not exist"},
+      {hostile::kFolder, "it is a folder"},
+      {hostile::kPipe, "it is a pipe"},
+      {hostile::kEmpty, "holds no tips"},
+      {hostile::kHuge, "it is 8.6 GB"},
+  };
+  std::vector<CString> boxes;
+  AfxSetMessageBoxHook([&](const AFX_MSGBOX_REQUEST& r) {
+    boxes.push_back(r.text.c_str());
+    return IDOK;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    ASSERT_TRUE(hostile::Make(path, c.kind));
+    CTipDlg dlg(m_frame, path.c_str());
+    EXPECT_NE(-1, dlg.m_strTip.Find(c.says)) << dlg.m_strTip.GetString();
+    if (c.kind != hostile::kMissing && c.kind != hostile::kEmpty)
+      EXPECT_NE(-1, dlg.m_strTip.Find(CString("The tips file \"") + path.c_str() + "\"")) << dlg.m_strTip.GetString();
+    hostile::Remove(path);
+  }
+  AfxSetMessageBoxHook(nullptr);
+  EXPECT_TRUE(boxes.empty());
+  ::alarm(0);
 }
 
 TEST_F(Dialogs, TheTipCheckBoxShowsItsWholeTextClearOfTheButtons) {

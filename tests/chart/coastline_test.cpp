@@ -2,8 +2,11 @@
 // counts no file could hold.
 #include "chart/Coastline.h"
 #include "tests/chart/MapFixture.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <climits>
 
@@ -143,6 +146,27 @@ TEST(Coastline, AMissingFileSaysSoAndLeavesNothing) {
   EXPECT_EQ(CCoastline::readMissing, coast.ReadFile("/nonexistent/mapuk.data", error));
   EXPECT_TRUE(coast.IsEmpty());
   EXPECT_NE(-1, error.Find("/nonexistent/mapuk.data"));
+}
+
+// What a hostile data folder can put in a coastline file's place: each is refused at once
+// (a pipe is not waited on, a huge file not read), with the file and the reason.
+TEST(Coastline, HostileFilesAreRefusedAtOnceWithTheFileAndWhy) {
+  ::alarm(60);
+  TempFolder data;
+  const std::string path = data.file("mapuk.data");
+  for (const hostile::Case& c : hostile::AllCases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(hostile::Make(path, c.kind));
+    CCoastline coast;
+    CString error;
+    EXPECT_NE(CCoastline::readOk, coast.ReadFile(path.c_str(), error));
+    EXPECT_TRUE(coast.IsEmpty());
+    EXPECT_EQ(0, coast.GetPointCount());
+    EXPECT_NE(-1, error.Find(CString("The coastline file \"") + path.c_str() + "\"")) << error.GetString();
+    EXPECT_NE(-1, error.Find(c.reason ? c.reason : "holds no coastline")) << error.GetString();
+    hostile::Remove(path);
+  }
+  ::alarm(0);
 }
 
 }  // namespace

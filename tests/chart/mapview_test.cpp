@@ -5,8 +5,10 @@
 #include "model/TidalStream.h"
 #include "platform/ui/PrintDC.h"
 #include "tests/chart/MapFixture.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -96,7 +98,9 @@ TEST_F(MapTest, ARegionWhoseFileIsMissingKeepsItsOwnSavedExtents) {
   EXPECT_EQ(0, map.GetLoadedRegion());
   EXPECT_TRUE(map.GetCoastline().IsEmpty());
   EXPECT_DOUBLE_EQ(19, map.GetLimEast());
-  EXPECT_TRUE(boxes.empty());  // a missing file is not an error of the user's
+  // Said, once, with the file: an all-sea chart without a word would pass for a real one.
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(-1, boxes[0].Find("mapeur.data\" cannot be used: it is missing")) << boxes[0].GetString();
   CBitmap pic;
   Capture(pic);  // an empty chart
   Destroy();
@@ -105,6 +109,46 @@ TEST_F(MapTest, ARegionWhoseFileIsMissingKeepsItsOwnSavedExtents) {
   EXPECT_EQ(60000, ProfileInt("eut"));
   EXPECT_EQ((int)std::trunc(ukWest * 1000), ProfileInt("ukl"));
   EXPECT_EQ((int)std::trunc(ukEast * 1000), ProfileInt("ukr"));
+}
+
+// Whatever stands in the coastline file's place, the chart page says so once, with the file and
+// the reason, and goes on working: another region draws its land, and coming back says nothing
+// more.
+TEST_F(MapTest, AHostileCoastlineFileIsToldOnceAndTheChartStillWorks) {
+  ::alarm(120);
+  for (const hostile::Case& c : hostile::AllCases()) {
+    SCOPED_TRACE(c.name);
+    TempFolder data;
+    CopyShipped(data, "mapeur.data");
+    ASSERT_TRUE(hostile::Make(data.file("mapuk.data"), c.kind));
+    UseDataFolder(data);
+    boxes.clear();
+    Make();
+    map.Invalidate();
+    map.UpdateWindow();
+    AfxTestWait(20);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(-1, boxes[0].Find(CString("The coastline file \"") + data.file("mapuk.data").c_str() + "\""))
+        << boxes[0].GetString();
+    EXPECT_NE(-1, boxes[0].Find(c.reason ? c.reason : "holds no coastline")) << boxes[0].GetString();
+    EXPECT_TRUE(map.GetCoastline().IsEmpty());
+    map.SetRegion(CMapView::kRegionEurope);
+    EXPECT_EQ(CMapView::kRegionEurope, map.GetLoadedRegion());
+    map.SetExtents(map.GetLimWest(), map.GetLimEast(), map.GetLimNorth(), map.GetLimSouth());
+    map.ZoomOut();
+    CBitmap pic;
+    Capture(pic);
+    const CPoint paris = Pixel(48.85, 2.35);
+    EXPECT_TRUE(IsLand(pic.GetPixel(paris.x, paris.y)));
+    map.SetRegion(CMapView::kRegionUK);
+    map.Invalidate();
+    map.UpdateWindow();
+    AfxTestWait(20);
+    EXPECT_EQ(1u, boxes.size());
+    Destroy();
+    hostile::Remove(data.file("mapuk.data"));
+  }
+  ::alarm(0);
 }
 
 TEST_F(MapTest, ADamagedFileIsReportedAndGivesAnEmptyChart) {

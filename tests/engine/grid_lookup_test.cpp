@@ -374,6 +374,14 @@ TEST_F(GridLookup, FileThatCannotBeSeekedOrOpened) {
   EXPECT_EQ(messages(), std::vector<std::string>{"Error in fseek()"});
   close(holder);
 
+  // A pipe nobody writes to opens at once too, and fails the same way: the engine's caller,
+  // a worker the program waits for at exit, must not wait for a writer.
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  fx::CapturedMessages().clear();
+  EXPECT_EQ(GetConstants(0, 49.0, 2.0).status, EBC_ERR_SEEK);
+  EXPECT_EQ(messages(), std::vector<std::string>{"Error in fseek()"});
+
   std::filesystem::remove(path);
   fx::CapturedMessages().clear();
   EXPECT_EQ(GetConstants(0, 49.0, 2.0).status, EBC_ERR_FILE_OPEN);

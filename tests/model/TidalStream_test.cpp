@@ -4,8 +4,10 @@
 #include "model/EngineLock.h"
 #include "model/TidalStreamGrid.h"
 #include "tests/engine/GridWriter.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -228,11 +230,14 @@ TEST_F(StreamAtTest, MissingCornerGivesNoStream) {
 }
 
 TEST_F(StreamAtTest, EngineErrorsGiveNoStream) {
-  // No harmonics file at all.
+  // No harmonics file at all: said with the file's name, without asking the engine.
   STREAM_DIAGNOSTIC why;
   TIDAL_STREAM s = CalcStreamAt(CPosition(50, -5), CQsDateTime(2026, 6, 15, 10, 20, 0), &why);
-  EXPECT_TRUE(why.engineCalled);
-  EXPECT_GT(why.status, 0);
+  EXPECT_FALSE(why.engineCalled);
+  EXPECT_EQ(why.status, EBC_ERR_FILE_OPEN);
+  EXPECT_NE(why.message.find((m_folder / "dlldata.dat").string() + "\" cannot be used: it is missing"),
+            std::string::npos)
+      << why.message;
   EXPECT_EQ(s.rate, 0.0);
   EXPECT_EQ(s.direction, 0.0);
 
@@ -241,6 +246,29 @@ TEST_F(StreamAtTest, EngineErrorsGiveNoStream) {
   s = CalcStreamAt(CPosition(61, 0), CQsDateTime(2026, 6, 15, 10, 20, 0), &why);
   EXPECT_EQ(why.status, EBC_ERR_LATITUDE);
   EXPECT_EQ(s.rate, 0.0);
+}
+
+// Whatever stands in the harmonics file's place, the stream comes back empty at once with a
+// message naming the file and the reason; a pipe or a folder never reaches the engine (a worker
+// waiting on a pipe there kept the program from ending).
+TEST_F(StreamAtTest, AHostileHarmonicsFileIsRefusedAtOnce) {
+  ::alarm(60);
+  const fs::path path = m_folder / "dlldata.dat";
+  for (const hostile::Case& c : hostile::AllCases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(hostile::Make(path.string(), c.kind));
+    STREAM_DIAGNOSTIC why;
+    const TIDAL_STREAM s = CalcStreamAt(CPosition(50, -5), CQsDateTime(2026, 6, 15, 10, 20, 0), &why);
+    EXPECT_EQ(s.rate, 0.0);
+    EXPECT_GT(why.status, 0);
+    EXPECT_NE(why.message.find(path.string()), std::string::npos) << why.message;
+    if (c.reason) {
+      EXPECT_FALSE(why.engineCalled);
+      EXPECT_NE(why.message.find(c.reason), std::string::npos) << why.message;
+    }
+    hostile::Remove(path.string());
+  }
+  ::alarm(0);
 }
 
 TEST_F(StreamAtTest, LongDataPathIsRefusedNotCut) {

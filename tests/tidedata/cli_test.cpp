@@ -1,7 +1,13 @@
 // neapwise-predict over several ports in one run gives each port what a run of its own gives.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -36,6 +42,83 @@ TEST(PredictTool, SeveralPortsInOneRunAsEachAlone) {
   int status = 0;
   EXPECT_EQ(Predict("--index 0 --index 999999" + days, &status), "");
   EXPECT_NE(status, 0);
+}
+
+struct ToolRun {
+  int status = -1;  // the exit status; 124 when it had to be stopped
+  std::string out, err;
+};
+
+// The real tool with the arguments, under a time limit, its output and errors apart.
+ToolRun RunTool(const std::string& args) {
+  char errPath[] = "/tmp/neapwise-predict-err-XXXXXX";
+  const int fd = ::mkstemp(errPath);
+  ToolRun r;
+  if (fd < 0) return r;
+  ::close(fd);
+  FILE* p = ::popen(("timeout 60 " + std::string(NEAPWISE_PREDICT) + " " + args + " 2>" + errPath).c_str(), "r");
+  if (p) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int s = ::pclose(p);
+    r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  }
+  std::ifstream in(errPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  r.err = text.str();
+  ::unlink(errPath);
+  return r;
+}
+
+// Every bad argument is named in a message, with a failing status and nothing on the output;
+// no arguments at all is a request for the usage.
+TEST(PredictTool, EveryBadArgumentIsNamedAndFails) {
+  const struct {
+    const char* args;
+    const char* says;  // in the error output
+  } cases[] = {
+      {"", "usage: neapwise-predict"},
+      {"--index 0 --from 2026-02-01 --to 2026-01-01", "--to 2026-01-01 is before --from 2026-02-01"},
+      {"--index 0 --from 2026-01-01 --zone EST", "--zone \"EST\" is no zone code"},
+      {"--index 0 --from 2026-01-01 --zone XYZ", "--zone \"XYZ\" is no zone code"},
+      {"--index 0 --from 2026-01-01 --zone 99", "--zone \"99\" is no zone code"},
+      {"--index 0 --from 2026-01-01 --zone 545", "--zone \"545\" is no zone code"},
+      {"--index 0 --from 2026-01-01 --zone 1x", "--zone \"1x\" is no zone code"},
+      {"--index 0 --from 2026-13-01", "--from \"2026-13-01\" is no date"},
+      {"--index 0 --from 2026-02-30", "--from \"2026-02-30\" is no date"},
+      {"--index 0 --from 2026-01-01x", "--from \"2026-01-01x\" is no date"},
+      {"--index 0 --from 2026-01-01 --to tomorrow", "--to \"tomorrow\" is no date"},
+      {"--index 0 --from 2026-01-01 --step x", "--step \"x\": the step is a whole number of minutes"},
+      {"--index 0 --from 2026-01-01 --step 1441", "--step \"1441\""},
+      {"--index 0 --from 2026-01-01 --step -5", "--step \"-5\""},
+      {"--index 0 --from 2026-01-01 --summer maybe", "--summer \"maybe\": summer time is on, off or auto"},
+      {"--index zero --from 2026-01-01", "--index \"zero\""},
+      {"--port 12abc --from 2026-01-01", "--port \"12abc\""},
+      {"--index 999999 --from 2026-01-01", "no such port: --index \"999999\""},
+      {"--from 2026-01-01", "no port given"},
+      {"--index 0", "no first day given"},
+      {"--index 0 --from", "--from needs a value"},
+      {"--index 0 --from 2026-01-01 --colour red", "unknown argument \"--colour\""},
+      {"--index 0 --from 1990-01-01", "--from 1990-01-01 is outside the table"},
+      {"--index 0 --from 2050-12-01 --to 2060-01-01", "--to 2060-01-01 is outside the table"},
+      {"--index 0 --from 2026-01-01 --tables /nonexistent-neapwise", "/nonexistent-neapwise/178.bin\" cannot be used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun r = RunTool(c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, 124) << "still running after a minute";
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  // Good zones of the port table are taken: a half hour, and the hours at each end.
+  for (const char* zone : {"930", "-330", "-12", "14"}) {
+    const ToolRun r = RunTool(std::string("--index 0 --from 2026-01-01 --zone ") + zone);
+    EXPECT_EQ(r.status, 0) << zone << ": " << r.err;
+    EXPECT_NE(r.out.find(std::string("zone ") + zone + "\t"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,12 @@
 //   H      YYYY-MM-DD HH:MM  metres          (--raw: "S metres")
 // In --raw output a minute counts the real minutes from 00:00 of the first day in the display
 // zone (a change of summer time makes a day 23 or 25 hours long).
+//
+// A zone CODE is that of the port table: whole hours from -12 to 14, or hours and a half as
+// hhmm (930, -330). A bad argument is named on standard error above the usage, status 2; a port,
+// a day or a table file that cannot be had is named there too, status 1, before anything is
+// printed. Without arguments the tool prints its usage.
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +41,7 @@
 #include "model/Prediction.h"
 #include "model/QsDateTime.h"
 #include "model/SummerTime.h"
+#include "platform/core/AfxDataFile.h"
 
 namespace {
 
@@ -47,22 +54,6 @@ int Usage() {
   return 2;
 }
 
-bool ParseDate(const char* text, int& y, int& m, int& d) {
-  if (std::sscanf(text, "%d-%d-%d", &y, &m, &d) != 3) return false;
-  return y >= 1900 && y <= 2100 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(m, y);
-}
-
-std::vector<unsigned char> ReadAll(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    unsigned char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
 void NextDay(int& y, int& m, int& d) {
   if (++d > DaysInMonth(m, y)) {
     d = 1;
@@ -71,6 +62,55 @@ void NextDay(int& y, int& m, int& d) {
       ++y;
     }
   }
+}
+
+// Says what was wrong with the arguments, then the usage; status 2.
+int BadArgument(const std::string& what) {
+  std::fprintf(stderr, "neapwise-predict: %s\n", what.c_str());
+  return Usage();
+}
+
+// The whole text as a decimal integer, nothing before or after it.
+bool ParseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  return !text.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+// YYYY-MM-DD, a real day.
+bool ParseDate(const std::string& text, int& y, int& m, int& d) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  if (!ParseInt(text.substr(0, 4), y) || !ParseInt(text.substr(5, 2), m) || !ParseInt(text.substr(8, 2), d))
+    return false;
+  return y >= 1900 && y <= 2100 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(m, y);
+}
+
+// The zone codes of the port table: whole hours from -12 to +14, or hours and a half as hhmm
+// (930, -330). Anything else would be read as some other zone.
+bool IsZoneCode(int code) {
+  if (code >= -12 && code <= 14) return true;
+  const int a = code < 0 ? -code : code;
+  return a % 100 == 30 && a / 100 >= 1 && a / 100 <= 13;
+}
+
+// A table file of --tables DIR: a regular file of a size a table can have.
+std::vector<unsigned char> ReadTable(const std::string& path, std::string& why) {
+  static constexpr AFX_DATA_FILE_KIND kTable = {"table file", 1, 64u << 20};
+  std::vector<unsigned char> bytes;
+  CString problem;
+  if (!AfxReadDataFile(path.c_str(), kTable, bytes, problem)) why = problem.GetStdString();
+  return bytes;
+}
+
+// Whether the table has the day and the day after it, which a day's prediction needs.
+bool DayInTable(const CAngleFactorDB* angles, int y, int m, int d) {
+  int hint = -1;
+  angles->FindDayMonthYear(d, m, y, hint);
+  if (hint < 0) return false;
+  NextDay(y, m, d);
+  int next = -1;
+  angles->FindDayMonthYear(d, m, y, next);
+  return next >= 0;
 }
 
 }  // namespace
@@ -175,56 +215,87 @@ int PredictPort(const CAngleFactorDB* angles, const CPortData* port, int zone, c
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
   // The ports asked for, in order: by id, by index or by name.
   struct Selector {
     enum { kId, kIndex, kName } kind;
     int number;
     std::string name;
+    std::string asked;  // the option and value as given, for the message
   };
   std::vector<Selector> selectors;
-  std::string tablesDir, summerMode = "off";
+  std::string tablesDir, summerMode = "off", fromText, toText;
   int zone = 0, step = 0;
   bool haveZone = false, list = false, raw = false;
   int y0 = 0, m0 = 0, d0 = 0, y1 = 0, m1 = 0, d1 = 0;
   bool haveFrom = false, haveTo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const bool more = i + 1 < argc;
-    if (a == "--list")
+    if (a == "--list") {
       list = true;
-    else if (a == "--raw")
+      continue;
+    }
+    if (a == "--raw") {
       raw = true;
-    else if (a == "--tables" && more)
-      tablesDir = argv[++i];
-    else if (a == "--port" && more)
-      selectors.push_back({Selector::kId, std::atoi(argv[++i]), {}});
-    else if (a == "--index" && more)
-      selectors.push_back({Selector::kIndex, std::atoi(argv[++i]), {}});
-    else if (a == "--name" && more)
-      selectors.push_back({Selector::kName, 0, argv[++i]});
-    else if (a == "--zone" && more) {
-      zone = std::atoi(argv[++i]);
+      continue;
+    }
+    static const char* const kWithValue[] = {"--tables", "--port", "--index", "--name", "--zone",
+                                             "--summer", "--step", "--from",  "--to"};
+    bool known = false;
+    for (const char* o : kWithValue) known = known || a == o;
+    if (!known) return BadArgument("unknown argument \"" + a + "\"");
+    if (i + 1 >= argc) return BadArgument(a + " needs a value");
+    const std::string v = argv[++i];
+    const std::string given = a + " \"" + v + "\"";
+    int n = 0;
+    if (a == "--tables") {
+      tablesDir = v;
+    } else if (a == "--port" || a == "--index") {
+      if (!ParseInt(v, n) || n < 0)
+        return BadArgument(given + ": a port " + (a == "--port" ? "id" : "index") + " is a whole number from 0");
+      selectors.push_back({a == "--port" ? Selector::kId : Selector::kIndex, n, {}, given});
+    } else if (a == "--name") {
+      if (v.empty()) return BadArgument("--name needs a port name");
+      selectors.push_back({Selector::kName, 0, v, given});
+    } else if (a == "--zone") {
+      if (!ParseInt(v, zone) || !IsZoneCode(zone))
+        return BadArgument(given +
+                           " is no zone code: whole hours from -12 to 14, or hours and a half as hhmm (930, -330)");
       haveZone = true;
-    } else if (a == "--summer" && more)
-      summerMode = argv[++i];
-    else if (a == "--step" && more)
-      step = std::atoi(argv[++i]);
-    else if (a == "--from" && more)
-      haveFrom = ParseDate(argv[++i], y0, m0, d0);
-    else if (a == "--to" && more)
-      haveTo = ParseDate(argv[++i], y1, m1, d1);
-    else
-      return Usage();
+    } else if (a == "--summer") {
+      if (v != "on" && v != "off" && v != "auto") return BadArgument(given + ": summer time is on, off or auto");
+      summerMode = v;
+    } else if (a == "--step") {
+      if (!ParseInt(v, step) || step < 0 || step > 1440)
+        return BadArgument(given + ": the step is a whole number of minutes from 0 to 1440");
+    } else if (a == "--from") {
+      if (!ParseDate(v, y0, m0, d0)) return BadArgument(given + " is no date (YYYY-MM-DD)");
+      haveFrom = true;
+      fromText = v;
+    } else if (a == "--to") {
+      if (!ParseDate(v, y1, m1, d1)) return BadArgument(given + " is no date (YYYY-MM-DD)");
+      haveTo = true;
+      toText = v;
+    }
   }
-  if (summerMode != "on" && summerMode != "off" && summerMode != "auto") return Usage();
-  if (step < 0 || step > 1440) return Usage();
+  if (!list) {
+    if (selectors.empty()) return BadArgument("no port given: --port, --index or --name");
+    if (!haveFrom) return BadArgument("no first day given: --from YYYY-MM-DD");
+    if (haveTo && (y1 * 10000 + m1 * 100 + d1) < (y0 * 10000 + m0 * 100 + d0))
+      return BadArgument("--to " + toText + " is before --from " + fromText);
+  }
 
   std::vector<unsigned char> angleBytes, portBytes;
   std::unique_ptr<CAngleFactorDB> anglesOwned;
   std::unique_ptr<CPortDB> portsOwned;
   if (!tablesDir.empty()) {
-    angleBytes = ReadAll(tablesDir + "/178.bin");
-    portBytes = ReadAll(tablesDir + "/179.bin");
+    std::string why;
+    angleBytes = ReadTable(tablesDir + "/178.bin", why);
+    if (why.empty()) portBytes = ReadTable(tablesDir + "/179.bin", why);
+    if (!why.empty()) {
+      std::fprintf(stderr, "neapwise-predict: %s\n", why.c_str());
+      return 1;
+    }
     anglesOwned = std::make_unique<CAngleFactorDB>(angleBytes.data(), angleBytes.size());
     portsOwned = std::make_unique<CPortDB>(portBytes.data(), portBytes.size());
   } else {
@@ -252,31 +323,42 @@ int main(int argc, char** argv) {
   for (const Selector& sel : selectors) {
     const CPortData* port = nullptr;
     if (sel.kind == Selector::kId) {
-      if (sel.number >= 0) {
-        port = ports->Lookup(sel.number);
-        if (port && port->GetPortId() != sel.number) port = nullptr;
-      }
+      port = ports->Lookup(sel.number);
+      if (port && port->GetPortId() != sel.number) port = nullptr;
     } else if (sel.kind == Selector::kIndex) {
-      if (sel.number >= 0 && sel.number < ports->GetCount()) port = ports->GetPort(sel.number);
-    } else if (!sel.name.empty()) {
+      if (sel.number < ports->GetCount()) port = ports->GetPort(sel.number);
+    } else {
       for (int i = 0; i < ports->GetCount() && !port; ++i)
         if (sel.name == ports->GetPort(i)->GetName().GetString()) port = ports->GetPort(i);
     }
     if (!port) {
-      std::fprintf(stderr, "neapwise-predict: no such port\n");
+      std::fprintf(stderr, "neapwise-predict: no such port: %s\n", sel.asked.c_str());
       return 1;
     }
     chosen.push_back(port);
   }
-  if (chosen.empty()) {
-    std::fprintf(stderr, "neapwise-predict: no such port\n");
-    return 1;
-  }
-  if (!haveFrom) return Usage();
   if (!haveTo) {
     y1 = y0;
     m1 = m0;
     d1 = d0;
+  }
+  // Both ends in the table before anything is printed: never a table cut off part-way.
+  struct End {
+    int y, m, d;
+    std::string what;
+  };
+  std::vector<End> ends = {{y0, m0, d0, "--from " + fromText}};
+  if (haveTo) ends.push_back({y1, m1, d1, "--to " + toText});
+  for (const End& e : ends) {
+    if (DayInTable(angles, e.y, e.m, e.d)) continue;
+    CQsDateTime first, last;
+    angles->GetFirstDate(first);
+    angles->GetLastDate(last);
+    std::fprintf(stderr,
+                 "neapwise-predict: %s is outside the table, which runs from %04d-%02d-%02d to %04d-%02d-%02d\n",
+                 e.what.c_str(), first.GetYear(), first.GetMonth(), first.GetDay(), last.GetYear(), last.GetMonth(),
+                 last.GetDay());
+    return 1;
   }
   for (const CPortData* port : chosen) {
     const int status =
