@@ -1,6 +1,7 @@
 #include "chart/MapView.h"
 #include "platform/core/AfxUserNumber.h"
 
+#include "chart/GpsReader.h"
 #include "chart/StreamWorker.h"
 #include "model/AngleFactorDB.h"
 #include "model/Angles.h"
@@ -32,6 +33,7 @@ BEGIN_MESSAGE_MAP(CMapView, CWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_TIMER()
   ON_MESSAGE(WM_STREAMS_READY, OnStreamsReadyMessage)
@@ -178,6 +180,8 @@ void CMapView::OnDestroy() {
   m_streams.Stop();
   KillTimer(kInfoTimer);
   KillTimer(kStreamTimer);
+  KillTimer(kVesselTimer);
+  KillTimer(kInfoCheckTimer);
   m_nInfoTimer = m_nStreamTimer = 0;
   if (m_toolTip.GetSafeHwnd()) m_toolTip.DestroyWindow();
   m_coast.Empty();
@@ -300,7 +304,53 @@ void CMapView::AfterViewChange(BOOL bStreams) {
   if (!m_hWnd) return;
   UpdateScrollBars();
   if (bStreams) RecalculateStreams();
+  OnViewMoved();
   RedrawNow();
+}
+
+BOOL CMapView::PointerOverChart(CPoint& rPoint) const {
+  if (!m_hWnd) return FALSE;
+  POINT screen;
+  if (!::GetCursorPos(&screen)) return FALSE;
+  // The chart's own tip, shown by the pointer, does not cover it.
+  const HWND over = ::WindowFromPoint(screen);
+  if (over != m_hWnd && (!over || over != m_toolTip.GetSafeHwnd())) return FALSE;
+  rPoint = screen;
+  ScreenToClient(&rPoint);
+  CRect rc;
+  GetClientRect(&rc);
+  return rc.PtInRect(rPoint);
+}
+
+BOOL CMapView::CloseInfoBox() {
+  if (m_hWnd) {
+    KillTimer(kInfoCheckTimer);
+    if (m_nInfoTimer) KillTimer(kInfoTimer);
+  }
+  m_nInfoTimer = 0;
+  if (m_nHoveredPort < 0) return FALSE;
+  m_nHoveredPort = -1;
+  m_bInfoDirty = 1;
+  return TRUE;
+}
+
+void CMapView::OnViewMoved() {
+  CloseInfoBox();
+  // The status bar is the chart's only while the chart is shown.
+  if (!m_pHost || !m_hWnd || !IsWindowVisible()) return;
+  CPoint pt;
+  if (!PointerOverChart(pt)) {
+    if (m_hWnd) KillTimer(kStreamTimer);
+    m_nStreamTimer = 0;
+    m_pHost->ShowMapStatus(nullptr, FALSE);
+    return;
+  }
+  double lat, lon;
+  ClientToLatLon(pt, lat, lon);
+  m_cursorPosition.SetDecimal(lat, lon);
+  m_pHost->ShowMapStatus(&m_cursorPosition, FALSE);
+  // The stream there follows after the same rest as a move of the pointer.
+  m_nStreamTimer = SetTimer(kStreamTimer, kStreamDelay);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -738,6 +788,7 @@ void CMapView::DrawArrow(CDC* pDC, CPoint from, CPoint to, int nWidth, COLORREF 
 }
 
 void CMapView::DrawRoutes(CDC* pDC, const CRect& rc, BOOL bTrack, BOOL bPrinting) {
+  if (!bPrinting) m_drawnRouteLabels.clear();
   CMapRoute* route = m_routes.GetRoute();
   if (!route) return;
   const int width = bPrinting ? 16 : 3, half = bPrinting ? 30 : 4;
@@ -790,17 +841,9 @@ void CMapView::DrawRoutes(CDC* pDC, const CRect& rc, BOOL bTrack, BOOL bPrinting
       CBrush frame(c);
       pDC->FrameRect(&box, &frame);
     }
-    const CQsDateTime& t = p->GetTime();
-    const long long days = (t.ToSeconds() - first->GetTime().ToSeconds()) / 86400;
-    CString label;
-    if (days >= 1)
-      label.Format("%02d:%02d +%dd", t.GetHour(), t.GetMinute(), (int)days);
-    else if (p == first)
-      label.Format("%02d:%02d %skts", t.GetHour(), t.GetMinute(),
-                   AfxFormatUserNumber(route->GetSpeed(), 1).GetString());
-    else
-      label.Format("%02d:%02d", t.GetHour(), t.GetMinute());
+    const CString label = RoutePointTimeText(*p, TRUE);
     pDC->TextOut(pt.x, pt.y + half + 6, label);
+    if (!bPrinting) m_drawnRouteLabels.push_back({CPoint(pt.x, pt.y + half + 6), label});
   }
   pDC->SetTextAlign(oldAlign);
   pDC->SetTextColor(oldColour);
@@ -1076,12 +1119,7 @@ int CMapView::PrintRouteTable(CDC* pDC, const CRect& rc) {
       y = rc.top;
       used = 0;
     }
-    const CQsDateTime& t = p->GetTime();
-    const long long days = (t.ToSeconds() - first->GetTime().ToSeconds()) / 86400;
-    if (days >= 1)
-      text.Format("%02d:%02d +%dd", t.GetHour(), t.GetMinute(), (int)days);
-    else
-      text.Format("%02d:%02d", t.GetHour(), t.GetMinute());
+    text = RoutePointTimeText(*p, FALSE);
     const CPosition pos = p->GetPosition();
     pDC->TextOut(x[0], y, p->GetName());
     pDC->TextOut(x[1], y, text);
@@ -1168,6 +1206,7 @@ void CMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   SetScrollPos(SB_HORZ, (int)std::lround(p));  // rounded as the vertical thumb: no hundredth lost
   m_bLayersDirty = 1;
   RecalculateStreams();
+  OnViewMoved();
   RedrawNow();
 }
 
@@ -1190,6 +1229,7 @@ void CMapView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   SetScrollPos(SB_VERT, lo + hi - (int)std::lround(q));
   m_bLayersDirty = 1;
   RecalculateStreams();
+  OnViewMoved();
   RedrawNow();
 }
 
@@ -1205,6 +1245,7 @@ void CMapView::OnSize(UINT nType, int cx, int cy) {
   FitToRegion(cx, cy);
   if (IsWindowVisible()) RecalculateStreams();
   UpdateScrollBars();
+  OnViewMoved();
 }
 
 BOOL CMapView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
@@ -1277,6 +1318,8 @@ void CMapView::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
+  // Only the select tool hovers ports: a box left from before a tool change or a press goes.
+  if ((m_nMouseMode != 0 || m_nDragState != 0) && CloseInfoBox()) RedrawNow();
   if (m_nMouseMode == 0 && (m_nDragState == 1 || m_nDragState == 2) && m_pPressedPoint) {
     m_routes.AbortDrift();
     CDMLockHold write(m_routes.GetWriteLock());
@@ -1298,21 +1341,19 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
         m_bInfoRequest = 1;
         KillTimer(kInfoTimer);
         m_nInfoTimer = SetTimer(kInfoTimer, kInfoDelay);
+        // The box goes when the pointer leaves the chart or anything comes over it.
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&track);
+        SetTimer(kInfoCheckTimer, kInfoCheckDelay);
         // A box already shown for another port goes until this one's is ready.
         if (m_nHoveredPort >= 0) m_bInfoDirty = 1;
         m_nHoveredPort = port;
         if (m_bInfoDirty) RedrawNow();
       }
     } else {
-      KillTimer(kInfoTimer);
       KillTimer(kStreamTimer);
-      m_nInfoTimer = 0;
       m_nStreamTimer = SetTimer(kStreamTimer, kStreamDelay);
-      if (m_nHoveredPort >= 0) {
-        m_nHoveredPort = -1;
-        m_bInfoDirty = 1;
-        RedrawNow();
-      }
+      if (CloseInfoBox()) RedrawNow();
     }
     double lat, lon;
     ClientToLatLon(point, lat, lon);
@@ -1324,6 +1365,10 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
     DrawRubberBand(point);
   }
   m_ptLast = point;
+}
+
+void CMapView::OnMouseLeave() {
+  if (CloseInfoBox()) RedrawNow();
 }
 
 void CMapView::DrawMeasure(CPoint to) {
@@ -1479,6 +1524,7 @@ void CMapView::ZoomToBox(CRect box) {
   m_bLayersDirty = 1;
   UpdateScrollBars();
   m_streams.StartStreamWorker();
+  OnViewMoved();
   RedrawNow();
 }
 
@@ -1533,6 +1579,16 @@ void CMapView::OnTimer(UINT_PTR nIDEvent) {
     if (!m_bMeasureDrawn && m_nHoveredPort >= 0) InfoPrediction();
     m_bInfoDirty = 1;
     RedrawNow();
+  } else if (nIDEvent == kInfoCheckTimer) {
+    // Another window over the pointer (a dialog, a menu) or a modal loop that disabled the
+    // frame: the box is no longer the user's.
+    CPoint pt;
+    CWnd* top = GetTopLevelParent();
+    if (!PointerOverChart(pt) || (top && !top->IsWindowEnabled()) || PortAt(pt, TRUE) != m_nHoveredPort) {
+      if (CloseInfoBox()) RedrawNow();
+    }
+  } else if (nIDEvent == kVesselTimer) {
+    MarkPositionStale();
   } else if (nIDEvent == kStreamTimer) {
     KillTimer(kStreamTimer);
     m_nStreamTimer = 0;
@@ -1713,20 +1769,36 @@ void CMapView::SetVesselPosition(double dLatitude, double dLongitude, double dCo
   m_dVesselCourse = dCourse;
   m_dVesselSpeed = dSpeed;
   if (m_pHost) m_pHost->OnVesselPositionChanged(dLatitude, dLongitude, dCourse, dSpeed);
-  if (m_nDragState != 0) return;
+  // Each fix starts the time-out again; when it runs out with no newer fix the mark is stale.
+  if (m_hWnd) SetTimer(kVesselTimer, CGpsReader::kFixTimeout);
+  if (m_nDragState != 0) {
+    m_bHasVessel = 1;
+    if (!m_bVesselFresh) m_bOverlayDirty = 1;  // drawn black when the drag lets go
+    m_bVesselFresh = 1;
+    return;
+  }
   const DWORD now = ::GetTickCount();
   CPoint pt;
   if (m_hWnd) LatLonToClient(dLatitude, dLongitude, pt);
   const BOOL moved =
       (pt.x != m_ptVessel.x || pt.y != m_ptVessel.y) && (now - m_dwVesselTick > 2000 || now < m_dwVesselTick);
-  const BOOL first = !m_bHasVessel;
+  const BOOL first = !m_bHasVessel, revived = !m_bVesselFresh;
   m_bHasVessel = 1;
   m_bVesselFresh = 1;
-  if (first || moved) {
+  if (first || moved || revived) {
     m_dwVesselTick = now;
     m_bOverlayDirty = 1;
     RedrawNow();
   }
+}
+
+void CMapView::MarkPositionStale() {
+  if (m_hWnd) KillTimer(kVesselTimer);
+  if (!m_bVesselFresh) return;
+  m_bVesselFresh = FALSE;
+  if (!m_bHasVessel) return;
+  m_bOverlayDirty = 1;
+  if (m_hWnd && m_nDragState == 0) RedrawNow();
 }
 
 // A screen reader reads the chart by what it shows.

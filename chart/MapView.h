@@ -34,8 +34,8 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   // Region bits.
   enum { kRegionUK = 1, kRegionUSEast = 2, kRegionEurope = 4, kRegionAustralia = 8 };
   static constexpr UINT kTooltipId = 189;
-  static constexpr UINT_PTR kInfoTimer = 1, kStreamTimer = 2;
-  static constexpr UINT kInfoDelay = 1000, kStreamDelay = 500;
+  static constexpr UINT_PTR kInfoTimer = 1, kStreamTimer = 2, kVesselTimer = 3, kInfoCheckTimer = 4;
+  static constexpr UINT kInfoDelay = 1000, kStreamDelay = 500, kInfoCheckDelay = 250;
   static constexpr int kCellSize = 50;
   static constexpr UINT kZoomCursor = IDC_ZOOM_BOX;
 
@@ -113,6 +113,13 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
     CPoint pt;
   };
   const std::vector<DRAWN_PORT>& GetDrawnPorts() const { return m_drawnPorts; }
+  // The current route's time labels drawn in the last screen pass, waypoint by waypoint, with
+  // the top centre of each.
+  struct DRAWN_LABEL {
+    CPoint pt;
+    CString text;
+  };
+  const std::vector<DRAWN_LABEL>& GetDrawnRouteLabels() const { return m_drawnRouteLabels; }
 
   // ---- Zoom and scrolling ----
   void ZoomIn();
@@ -171,7 +178,8 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
 
   // ---- Vessel ----
   void SetVesselPosition(double dLatitude, double dLongitude, double dCourse, double dSpeed);
-  void MarkPositionStale() { m_bVesselFresh = FALSE; }
+  // The mark turns grey at once (tracking stopped, or no valid fix for the reader's time-out).
+  void MarkPositionStale();
   void MarkVesselStale() { MarkPositionStale(); }
   BOOL HasVesselPosition() const { return m_bHasVessel; }
   void GetVesselPosition(double& dLatitude, double& dLongitude, double& dCourse, double& dSpeed) const {
@@ -196,6 +204,7 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);
   void OnMouseMove(UINT nFlags, CPoint point);
+  void OnMouseLeave();
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnTimer(UINT_PTR nIDEvent);
   LRESULT OnStreamsReadyMessage(WPARAM, LPARAM);
@@ -207,6 +216,13 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   static const RegionInfo* FindRegion(int nRegion);
   void ApplyRegionExtents(const RegionInfo& info);
   void AfterViewChange(BOOL bStreams);
+  // The view moved or was resized: the information box goes and the position read-out is
+  // made again for where the pointer now is (cleared when it is not over the chart).
+  void OnViewMoved();
+  // Takes the information box (shown or waiting for its delay) away; FALSE when there was none.
+  BOOL CloseInfoBox();
+  // The pointer's place in the client area; FALSE when it is not over this window.
+  BOOL PointerOverChart(CPoint& rPoint) const;
   void DrawSea(CDC* pDC, const CRect& rc);
   void DrawLand(CDC* pDC, const CRect& rc, BOOL bPrinting);
   // Reads the taken region's coastline if it waits; a damaged file is told of now or, while
@@ -284,6 +300,7 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   CString m_strTip;
 
   std::vector<DRAWN_PORT> m_drawnPorts;
+  std::vector<DRAWN_LABEL> m_drawnRouteLabels;
   std::vector<POINT> m_points;  // reused by the land drawing
   CFont m_fonts[5];
   CFont m_routeFont;
