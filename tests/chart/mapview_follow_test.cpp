@@ -29,13 +29,10 @@ TEST(RouteDays, CountFromTheStartsMidnight) {
     CQsDateTime start, time;
     int days;
   } const cases[] = {
-      {At(2025, 6, 1, 12, 0), At(2025, 6, 1, 23, 59), 0},
-      {At(2025, 6, 1, 12, 0), At(2025, 6, 2, 0, 0), 1},
+      {At(2025, 6, 1, 12, 0), At(2025, 6, 1, 23, 59), 0},  {At(2025, 6, 1, 12, 0), At(2025, 6, 2, 0, 0), 1},
       {At(2025, 6, 1, 12, 0), At(2025, 6, 2, 11, 59), 1},  // under a day after the start, on its next day
-      {At(2025, 6, 1, 12, 0), At(2025, 6, 8, 5, 42), 7},
-      {At(2025, 6, 1, 23, 59), At(2025, 6, 2, 0, 1), 1},
-      {At(2025, 6, 1, 0, 0), At(2025, 6, 3, 0, 0), 2},
-      {At(2025, 12, 31, 12, 0), At(2026, 1, 1, 1, 0), 1},
+      {At(2025, 6, 1, 12, 0), At(2025, 6, 8, 5, 42), 7},   {At(2025, 6, 1, 23, 59), At(2025, 6, 2, 0, 1), 1},
+      {At(2025, 6, 1, 0, 0), At(2025, 6, 3, 0, 0), 2},     {At(2025, 12, 31, 12, 0), At(2026, 1, 1, 1, 0), 1},
       {At(2024, 2, 28, 18, 0), At(2024, 3, 1, 6, 0), 2},  // through a leap day
       {At(2025, 6, 1, 12, 0), At(2025, 5, 31, 23, 0), -1},
   };
@@ -208,7 +205,8 @@ const std::vector<ViewChange>& FollowView::BoxCases() {
        [](FollowView& t, CPoint port) {
          const CPoint s = t.Screen(port);
          t.cover = std::make_unique<CWnd>();
-         t.cover->CreateEx(0, nullptr, "Route", WS_POPUP | WS_VISIBLE, s.x - 100, s.y - 150, 300, 250, nullptr, nullptr);
+         t.cover->CreateEx(0, nullptr, "Route", WS_POPUP | WS_VISIBLE, s.x - 100, s.y - 150, 300, 250, nullptr,
+                           nullptr);
        }},
       {"ModalDialog", [](FollowView& t, CPoint) { t.owner.EnableWindow(FALSE); }},
   };
@@ -256,7 +254,9 @@ TEST_P(InfoBoxGoes, WithTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chart, InfoBoxGoes, ::testing::Range(0, (int)FollowView::BoxCases().size()),
-                         [](const ::testing::TestParamInfo<int>& i) { return FollowView::BoxCases()[(size_t)i.param].name; });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return FollowView::BoxCases()[(size_t)i.param].name;
+                         });
 
 TEST_P(ReadOutFollows, TheChange) {
   const ViewChange& c = ReadOutCases()[(size_t)GetParam()];
