@@ -186,6 +186,7 @@ void CMapView::OnDestroy() {
   if (m_toolTip.GetSafeHwnd()) m_toolTip.DestroyWindow();
   m_coast.Empty();
   m_streams.GetWorker().ClearGrid();
+  m_land.DeleteObject();
   m_background.DeleteObject();
   m_composition.DeleteObject();
   m_bitmapSize = CSize();
@@ -358,14 +359,14 @@ void CMapView::OnViewMoved() {
 
 void CMapView::SetShowDiamonds(BOOL bShow) {
   m_bShowDiamonds = bShow ? TRUE : FALSE;
-  m_bLayersDirty = 1;
+  m_bStreamLayersDirty = 1;
   if (m_bShowDiamonds) RecalculateStreams();
   if (m_hWnd) RedrawNow();
 }
 
 void CMapView::SetShowStreamGrid(BOOL bShow) {
   m_bShowStreams = bShow ? TRUE : FALSE;
-  m_bLayersDirty = 1;
+  m_bStreamLayersDirty = 1;
   if (m_hWnd) RedrawNow();
 }
 
@@ -473,7 +474,7 @@ CFont& CMapView::Font(int nIndex) {
   return f;
 }
 
-void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
+void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CRect* pUpdate) {
   if (pPrintRect) {
     DrawLand(pDC, *pPrintRect, TRUE);
     DrawOutsideLimits(pDC, *pPrintRect);
@@ -486,8 +487,10 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
   if (rc.Width() <= 0 || rc.Height() <= 0) return;
   const CSize size(rc.Width(), rc.Height());
   if (size.cx != m_bitmapSize.cx || size.cy != m_bitmapSize.cy || !m_composition.GetSafeHandle()) {
+    m_land.DeleteObject();
     m_background.DeleteObject();
     m_composition.DeleteObject();
+    m_land.CreateCompatibleBitmap(pDC, size.cx, size.cy);
     m_background.CreateCompatibleBitmap(pDC, size.cx, size.cy);
     m_composition.CreateCompatibleBitmap(pDC, size.cx, size.cy);
     m_bitmapSize = size;
@@ -507,20 +510,43 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
     CDC sea;
     sea.CreateCompatibleDC(pDC);
     CBitmap* oldSea = sea.SelectObject(&m_sea);
-    CBitmap* old = mem.SelectObject(&m_background);
+    CBitmap* old = mem.SelectObject(&m_land);
     mem.BitBlt(0, 0, size.cx, size.cy, &sea, 0, 0, SRCCOPY);
     sea.SelectObject(oldSea);
     DrawLand(&mem, rc, FALSE);
     DrawOutsideLimits(&mem, rc);
+    mem.SelectObject(old);
+    m_bLayersDirty = 0;
+    m_bStreamLayersDirty = 1;
+  }
+  if (m_bStreamLayersDirty) {
+    // The diamonds and the grid change with the streams, which come in after the view moved:
+    // the land under them is kept and not drawn again.
+    CDC land;
+    land.CreateCompatibleDC(pDC);
+    CBitmap* oldLand = land.SelectObject(&m_land);
+    CBitmap* old = mem.SelectObject(&m_background);
+    mem.BitBlt(0, 0, size.cx, size.cy, &land, 0, 0, SRCCOPY);
+    land.SelectObject(oldLand);
     if (AreDiamondsShown()) DrawDiamonds(&mem, rc);
     if (m_bShowStreams) DrawStreamGrid(&mem, rc);
     DrawPorts(&mem, rc, FALSE);
     mem.SelectObject(old);
-    m_bLayersDirty = 0;
+    m_bStreamLayersDirty = 0;
     m_bInfoRequest = 0;
     m_bOverlayDirty = 1;
   }
-  if (m_bOverlayDirty || m_bInfoDirty) {
+  // The part of the window to copy: what the paint asks for, else all of it.
+  CRect part(0, 0, size.cx, size.cy);
+  if (pUpdate) part.IntersectRect(&part, pUpdate);
+  if (part.IsRectEmpty()) return;
+  CBitmap* shown = &m_composition;
+  if (!HasOverlay()) {
+    // Nothing over the background: it is copied to the window as it is.
+    shown = &m_background;
+    m_drawnRouteLabels.clear();
+    m_bOverlayDirty = 1;
+  } else if (m_bOverlayDirty || m_bInfoDirty) {
     CDC back;
     back.CreateCompatibleDC(pDC);
     CBitmap* oldBack = back.SelectObject(&m_background);
@@ -531,11 +557,15 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
     DrawVessel(&mem, rc);
     DrawPortInfo(&mem, rc);
     mem.SelectObject(old);
-    m_bOverlayDirty = m_bInfoDirty = 0;
   }
-  CBitmap* old = mem.SelectObject(&m_composition);
-  pDC->BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
+  if (shown == &m_composition) m_bOverlayDirty = m_bInfoDirty = 0;
+  CBitmap* old = mem.SelectObject(shown);
+  pDC->BitBlt(part.left, part.top, part.Width(), part.Height(), &mem, part.left, part.top, SRCCOPY);
   mem.SelectObject(old);
+}
+
+BOOL CMapView::HasOverlay() const {
+  return m_routes.GetRoute() || m_bHasVessel || (m_nHoveredPort >= 0 && !m_nInfoTimer);
 }
 
 void CMapView::RedrawNow() {
@@ -555,7 +585,8 @@ void CMapView::OnPaint() {
     m_bStreamsAtFirstPaint = 0;
     RecalculateStreams();
   }
-  DrawView(&dc, TRUE);
+  const CRect update(dc.m_ps.rcPaint);
+  DrawView(&dc, TRUE, nullptr, &update);
 }
 
 void CMapView::DrawSea(CDC* pDC, const CRect& rc) {
@@ -1752,7 +1783,7 @@ CPortDB* CMapView::GetPortDB() const { return m_pHost ? m_pHost->GetPortDB() : n
 const CAngleFactorDB* CMapView::GetAngleFactorDB() const { return m_pHost ? m_pHost->GetAngleFactorDB() : nullptr; }
 
 void CMapView::InvalidateLayers() {
-  m_bLayersDirty = 1;
+  m_bStreamLayersDirty = 1;
   // A drag draws over the window (the zoom box in XOR): the new picture waits for the next
   // move or the release, which redraw anyway.
   if (m_hWnd && IsWindowVisible() && m_nDragState == 0) RedrawNow();

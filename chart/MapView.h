@@ -4,9 +4,10 @@
 // measures distances and bearings, zooms to a dragged box and keeps each region's extents in
 // the "Map" settings.
 //
-// The land, ports, diamonds and stream grid are drawn into a background picture that is only
-// rebuilt when the view moves or its data change; the vessel and the information box are drawn
-// over a copy of it.
+// The sea and land are drawn into a picture that is only rebuilt when the view moves; the
+// diamonds, stream grid and ports over a copy of it when they or the view change; the route,
+// vessel and information box over a copy of that, when there are any. A paint copies only the
+// part of the window it is asked for.
 #pragma once
 
 #include "chart/ChartStreams.h"
@@ -94,9 +95,9 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   int GetPortMarkerHalfSize() const { return m_dEast - m_dWest < 4 ? 8 : 5; }
 
   // ---- Drawing ----
-  // Draws the chart into pDC: the client area through the two pictures, or, with pPrintRect,
-  // straight into that rectangle of a printer page.
-  void DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect = nullptr);
+  // Draws the chart into pDC: the client area through its pictures (only the pUpdate part of it
+  // copied to pDC when given), or, with pPrintRect, straight into that rectangle of a printer page.
+  void DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect = nullptr, const CRect* pUpdate = nullptr);
   void RedrawNow();
   void MarkLayersDirty() { m_bLayersDirty = 1; }
   void RedrawRoutes() override;
@@ -216,6 +217,8 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   static const RegionInfo* FindRegion(int nRegion);
   void ApplyRegionExtents(const RegionInfo& info);
   void AfterViewChange(BOOL bStreams);
+  // Whether anything is drawn over the background: a route, the vessel or the information box.
+  BOOL HasOverlay() const;
   // The view moved or was resized: the information box goes and the position read-out is
   // made again for where the pointer now is (cleared when it is not over the chart).
   void OnViewMoved();
@@ -276,11 +279,14 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   CRoutePoint* m_pPressedPoint = nullptr;
   CPoint m_ptPressed;
 
-  CBitmap m_background, m_composition;
+  // The sea and land (moved with the view), then with the streams and ports over it, then with
+  // the route, vessel and information box.
+  CBitmap m_land, m_background, m_composition;
   CSize m_bitmapSize;
   CBitmap m_sea;  // the sea of the window's size: it does not move with the chart
   CSize m_seaSize;
-  BOOL m_bLayersDirty = TRUE, m_bOverlayDirty = TRUE, m_bInfoDirty = FALSE, m_bStreamsAtFirstPaint = TRUE;
+  BOOL m_bLayersDirty = TRUE, m_bStreamLayersDirty = TRUE, m_bOverlayDirty = TRUE, m_bInfoDirty = FALSE,
+       m_bStreamsAtFirstPaint = TRUE;
 
   CQsDateTime m_date;
   BOOL m_bShowStreams = FALSE, m_bShowDiamonds = TRUE;
