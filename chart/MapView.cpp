@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 IMPLEMENT_DYNAMIC(CMapView, CWnd)
 
@@ -528,8 +529,12 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     CBitmap* old = mem.SelectObject(&m_background);
     mem.BitBlt(0, 0, size.cx, size.cy, &land, 0, 0, SRCCOPY);
     land.SelectObject(oldLand);
-    if (AreDiamondsShown()) DrawDiamonds(&mem, rc);
+    if (AreDiamondsShown())
+      DrawDiamonds(&mem, rc);
+    else
+      m_diamondRects.clear();
     if (m_bShowStreams) DrawStreamGrid(&mem, rc);
+    m_bGridDrawn = m_bShowStreams;
     DrawPorts(&mem, rc, FALSE);
     mem.SelectObject(old);
     m_bStreamLayersDirty = 0;
@@ -757,7 +762,7 @@ BOOL CMapView::ArrowFor(double dRate, double dSpeedForWidth, double dDirection, 
   return std::sqrt(dx * dx + dy * dy) > 2;
 }
 
-void CMapView::DrawDiamonds(CDC* pDC, const CRect& rc) {
+void CMapView::ForEachDiamondArrow(const CRect& rc, const std::function<void(CPoint from, CPoint to, int w)>& fn) {
   m_streams.GetWorker().ReadDiamonds([&](const std::vector<DIAMOND_ON_MAP>& diamonds) {
     for (const DIAMOND_ON_MAP& d : diamonds) {
       if (!IsInsideViewAndLimits(d.latitude, d.longitude)) continue;
@@ -765,10 +770,71 @@ void CMapView::DrawDiamonds(CDC* pDC, const CRect& rc) {
       LatLonToPoint(d.latitude, d.longitude, rc, from);
       int w;
       // The record holds metres per second already: the length works on that rate as it is.
-      if (ArrowFor(d.speed, d.speed, d.direction, 0.72, from, to, w))
-        DrawArrow(pDC, from, to, w, RGB(19, 9, 76), w + 6, TRUE);
+      if (ArrowFor(d.speed, d.speed, d.direction, 0.72, from, to, w)) fn(from, to, w);
     }
   });
+}
+
+CRect CMapView::DiamondArrowBounds(CPoint from, CPoint to, int w) {
+  CRect r(from, to);
+  r.NormalizeRect();
+  // The shaft's pen and the head (w + 6 wide) reach past the two ends.
+  r.InflateRect(2 * w + 8, 2 * w + 8);
+  return r;
+}
+
+void CMapView::DrawDiamonds(CDC* pDC, const CRect& rc) {
+  m_diamondRects.clear();
+  ForEachDiamondArrow(rc, [&](CPoint from, CPoint to, int w) {
+    DrawArrow(pDC, from, to, w, RGB(19, 9, 76), w + 6, TRUE);
+    m_diamondRects.push_back(DiamondArrowBounds(from, to, w));
+  });
+}
+
+BOOL CMapView::RedrawDiamondsOnly() {
+  CRect rc;
+  GetClientRect(&rc);
+  // Only the background of the view as it stands, with no grid or overlay over it, is mended
+  // in place; anything else is drawn again whole.
+  if (m_bLayersDirty || m_bGridDrawn || m_bShowStreams || HasOverlay() || !m_background.GetSafeHandle() ||
+      rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
+    return FALSE;
+  std::vector<CRect> dirty = m_diamondRects;
+  if (AreDiamondsShown())
+    ForEachDiamondArrow(rc, [&](CPoint from, CPoint to, int w) { dirty.push_back(DiamondArrowBounds(from, to, w)); });
+  for (CRect& r : dirty) r.IntersectRect(&r, &rc);
+  dirty.erase(std::remove_if(dirty.begin(), dirty.end(), [](const CRect& r) { return r.IsRectEmpty(); }), dirty.end());
+  if (dirty.size() > 2000) return FALSE;
+  CDC land, mem;
+  land.CreateCompatibleDC(nullptr);
+  mem.CreateCompatibleDC(nullptr);
+  CBitmap* oldLand = land.SelectObject(&m_land);
+  CBitmap* old = mem.SelectObject(&m_background);
+  CRgn area;
+  area.CreateRectRgn(0, 0, 0, 0);
+  for (const CRect& r : dirty) {
+    mem.BitBlt(r.left, r.top, r.Width(), r.Height(), &land, r.left, r.top, SRCCOPY);
+    CRgn one;
+    one.CreateRectRgnIndirect(&r);
+    area.CombineRgn(&area, &one, RGN_OR);
+  }
+  land.SelectObject(oldLand);
+  // Every arrow and port is drawn again over the mended parts, in the order of a whole drawing,
+  // and nowhere else.
+  mem.SelectClipRgn(&area);
+  if (AreDiamondsShown())
+    DrawDiamonds(&mem, rc);
+  else
+    m_diamondRects.clear();
+  DrawPorts(&mem, rc, FALSE);
+  mem.SelectClipRgn(nullptr);
+  mem.SelectObject(old);
+  m_bStreamLayersDirty = 0;
+  m_bInfoRequest = 0;
+  m_bOverlayDirty = 1;
+  // The paint copies just these parts to the window.
+  for (const CRect& r : dirty) InvalidateRect(&r, FALSE);
+  return TRUE;
 }
 
 void CMapView::DrawStreamGrid(CDC* pDC, const CRect&) {
@@ -1786,7 +1852,9 @@ void CMapView::InvalidateLayers() {
   m_bStreamLayersDirty = 1;
   // A drag draws over the window (the zoom box in XOR): the new picture waits for the next
   // move or the release, which redraw anyway.
-  if (m_hWnd && IsWindowVisible() && m_nDragState == 0) RedrawNow();
+  if (!m_hWnd || !IsWindowVisible() || m_nDragState != 0) return;
+  // New diamonds after a pan change a few small parts of the window: only those are drawn.
+  if (!RedrawDiamondsOnly()) RedrawNow();
 }
 
 void CMapView::ReportProblem(const CString& strText) { AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION); }

@@ -21,6 +21,7 @@
 #include "platform/ui/AfxWin.h"
 #include "resources/ResourceIds.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -234,6 +235,12 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   void DrawOutsideLimits(CDC* pDC, const CRect& rc);
   void DrawPorts(CDC* pDC, const CRect& rc, BOOL bPrinting);
   void DrawDiamonds(CDC* pDC, const CRect& rc);
+  // The diamond arrows of the view: from, to and the shaft's width of each.
+  void ForEachDiamondArrow(const CRect& rc, const std::function<void(CPoint from, CPoint to, int w)>& fn);
+  static CRect DiamondArrowBounds(CPoint from, CPoint to, int w);
+  // New diamonds for the same view: the parts of the background under the old and the new
+  // arrows are drawn again and only they are painted. FALSE when the whole must be drawn.
+  BOOL RedrawDiamondsOnly();
   void DrawStreamGrid(CDC* pDC, const CRect& rc);
   void DrawRoutes(CDC* pDC, const CRect& rc, BOOL bTrack, BOOL bPrinting);
   void DrawVessel(CDC* pDC, const CRect& rc);
@@ -306,6 +313,8 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   CString m_strTip;
 
   std::vector<DRAWN_PORT> m_drawnPorts;
+  std::vector<CRect> m_diamondRects;  // where the background's diamond arrows are
+  BOOL m_bGridDrawn = FALSE;          // the background has the stream grid
   std::vector<DRAWN_LABEL> m_drawnRouteLabels;
   std::vector<POINT> m_points;  // reused by the land drawing
   CFont m_fonts[5];

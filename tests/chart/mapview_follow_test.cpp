@@ -304,3 +304,42 @@ TEST_F(Follow, AChangeOfTheViewWithThePointerElsewhereClearsTheReadOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where two pictures of the chart differ, and how often.
+int DifferentPixels(CBitmap& a, CBitmap& b, CPoint aOrigin, int w, int h, CPoint* pFirst) {
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (a.GetPixel(aOrigin.x + x, aOrigin.y + y) != b.GetPixel(x, y)) {
+        if (n++ == 0 && pFirst) *pFirst = CPoint(x, y);
+      }
+  return n;
+}
+
+TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
+  Make(800, 600);
+  // The Solent and the Channel coast, where diamonds are thick on the water.
+  map.SetExtents(-2.2, -0.6, 51.0, 50.0);
+  map.ZoomIn();
+  map.ZoomOut();
+  map.WaitForStreams();
+  AfxTestWait(50);
+  ASSERT_FALSE(map.GetDiamondList().empty());
+  for (UINT step : {SB_LINERIGHT, SB_LINEDOWN, SB_LINELEFT}) {
+    map.SendMessage(step == SB_LINEDOWN ? WM_VSCROLL : WM_HSCROLL, step, 0);
+    // The streams for the new view come in and are painted.
+    map.WaitForStreams();
+    AfxTestWait(100);
+    CBitmap shown, whole;
+    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
+    map.MarkLayersDirty();
+    Capture(whole);
+    CPoint first;
+    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
+        << "after scroll code " << step << ", first at " << first.x << "," << first.y;
+  }
+}
+
+}  // namespace
