@@ -15,28 +15,8 @@ namespace {
 const UINT kImageBitmaps[] = {IDB_ROUTE_POINT, IDB_ROUTE_POINT_SELECTED, IDB_ROUTE, IDB_NO_ROUTE};
 
 CString TimePart(const CRoutePoint& p) {
-  const CQsDateTime& t = p.GetTime();
-  // The route knows its first waypoint: walking back to it from each one made a long route's
-  // texts take time by the square of its length.
-  const CRoutePoint* first = p.GetRoute() ? p.GetRoute()->GetFirstPoint() : nullptr;
-  if (!first) {
-    first = &p;
-    while (first->GetPrev()) first = first->GetPrev();
-  }
-  int days = 0;
-  try {
-    days = first->GetTime().DaysBetween(t);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  CString s;
-  if (days >= 1)
-    s.Format(" - %02d:%02d +%dd", t.GetHour(), t.GetMinute(), days);
-  else if (!p.GetPrev())
-    s.Format(" - %02d:%02d %skts ", t.GetHour(), t.GetMinute(),
-             AfxFormatUserNumber(p.GetRoute() ? p.GetRoute()->GetSpeed() : 0.0, 1).GetString());
-  else
-    s.Format(" - %02d:%02d", t.GetHour(), t.GetMinute());
+  CString s = " - " + RoutePointTimeText(p, TRUE);
+  if (s.Right(3) == "kts") s += " ";
   return s;
 }
 
@@ -311,9 +291,7 @@ void CRoutesTree::ReverseRoute() {
   } else {
     route->Reverse();
   }
-  if (m_pChart && m_pChart->GetRoute() == route) {
-    m_pChart->RecomputeRoute();
-  }
+  if (m_pChart) m_pChart->OnRouteEdited(route);
   RefreshRoute(route);
   SaveRoutes();
 }

@@ -60,6 +60,21 @@ void CChartRoutes::RecomputeRoute() {
   if (IsTrackRunning()) AbortDrift();  // never two workers on the current track
   m_pRoute->CalcPointTimes();
   if (m_pHost && IsStreamRegion(m_pHost->GetRegion())) StartTrackThread();
+  // The chart shows the new times at once, not at the next redraw of something else.
+  if (m_pHost) m_pHost->RedrawRoutes();
+}
+
+void CChartRoutes::OnRouteEdited(CMapRoute* pRoute) {
+  if (!pRoute || pRoute != m_pRoute) return;
+  AbortDrift();
+  ROUTE_TRACK_NODE* old = nullptr;
+  {
+    // The old track belongs to the old waypoints: it is not drawn until the new one is in.
+    CDMLockHold drift(m_driftLock);
+    old = m_pRoute->SwapTrack(nullptr);
+  }
+  CMapRoute::FreeTrackNodes(old);
+  RecomputeRoute();
 }
 
 void CChartRoutes::SetRoute(CMapRoute* pRoute) {
@@ -70,7 +85,7 @@ void CChartRoutes::SetRoute(CMapRoute* pRoute) {
   if (m_pList) m_pList->ShowCurrentRoute(m_pRoute);
   RecomputeRoute();
   if (m_pList && m_pRoute) m_pList->RefreshRoute(m_pRoute);
-  if (m_pHost) m_pHost->RedrawRoutes();
+  if (m_pHost && !m_pRoute) m_pHost->RedrawRoutes();
 }
 
 void CChartRoutes::ClearRoute() {
@@ -86,7 +101,6 @@ void CChartRoutes::OnRouteChanged(CMapRoute* pRoute) {
   AbortDrift();
   if (m_pHost) m_pRoute->SetStartDate(m_pHost->GetSelectedDate());
   RecomputeRoute();
-  if (m_pHost) m_pHost->RedrawRoutes();
 }
 
 void CChartRoutes::ForgetRoute(CMapRoute* pRoute) {
@@ -124,7 +138,6 @@ CRoutePoint* CChartRoutes::AddPointAt(double latitude, double longitude) {
     CDMLockHold write(m_writeLock);
     p = m_pRoute->AddPoint(latitude, longitude);
   }
-  if (m_pHost) m_pHost->RedrawRoutes();
   RecomputeRoute();
   if (m_pList) {
     m_pList->RefreshRoute(m_pRoute);
@@ -165,7 +178,6 @@ void CChartRoutes::DeleteSelectedRoutePoint() {
     route->DeletePoint(point);
   }
   m_pContextPoint = nullptr;
-  if (route == m_pRoute && m_pHost) m_pHost->RedrawRoutes();
   if (route == m_pRoute)
     RecomputeRoute();
   else

@@ -90,8 +90,11 @@ class CChartRoutes {
   void Stop();
   // Waits for every worker to finish (no cancel).
   void WaitForTrack();
-  // The current route's times, then (in the stream regions) a new track.
+  // The current route's times, then (in the stream regions) a new track; the chart redraws it.
   void RecomputeRoute();
+  // The waypoints of the route changed (reversed): when it is the current one its old track
+  // goes, and its times, chart and track are made again.
+  void OnRouteEdited(CMapRoute* pRoute);
   // The longest time AbortDrift has taken, in milliseconds.
   double GetLongestAbortWaitMs() const { return m_longestWaitMs; }
   // Whether a worker of the current track (not a cancelled one) is still at work.

@@ -35,6 +35,9 @@ class CGpsReader {
   static constexpr int kMaxSentence = 256;
   // Faster than any vessel: a speed above it is taken as no speed.
   static constexpr double kMaxSpeed = 1000.0;
+  // Receivers send a fix every second or two: a position with no valid fix after it for this
+  // long (milliseconds) is stale, where the vessel was rather than where it is.
+  static constexpr UINT kFixTimeout = 5000;
 
   // The program's one reader, made on first use and never deleted.
   static CGpsReader& Instance();

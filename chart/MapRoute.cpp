@@ -1,6 +1,10 @@
 #include "chart/MapRoute.h"
 
+#include "platform/core/AfxUserNumber.h"
+
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 IMPLEMENT_SERIAL(CRoutePoint, CObject, 1)
 IMPLEMENT_SERIAL(CMapRoute, CObject, 1)
@@ -42,6 +46,44 @@ void CRoutePoint::Serialize(CArchive& ar) {
     ar >> m_latitude >> m_longitude >> reserved >> m_strName;
     m_bSelected = 0;  // whatever the reserved value says
   }
+}
+
+// ---- Days and times shown ----
+
+int RouteDayNumber(const CQsDateTime& start, const CQsDateTime& time) {
+  try {
+    CQsDateTime midnight(start);
+    midnight.SetTime(0, 0, 0);
+    const std::int64_t seconds = time.ToSeconds() - midnight.ToSeconds();
+    // Floor, so that a time before the start's midnight is on an earlier day, never day 0.
+    const std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return days > INT_MAX || days < INT_MIN ? 0 : static_cast<int>(days);
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+}
+
+CString RoutePointTimeText(const CRoutePoint& point, BOOL bSpeed) {
+  // The route knows its first waypoint: walking back to it from each one made a long route's
+  // texts take time by the square of its length.
+  const CMapRoute* route = point.GetRoute();
+  const CRoutePoint* first = route ? route->GetFirstPoint() : nullptr;
+  if (!first) {
+    first = &point;
+    while (first->GetPrev()) first = first->GetPrev();
+  }
+  const CQsDateTime& t = point.GetTime();
+  const int days = RouteDayNumber(first->GetTime(), t);
+  CString s;
+  if (days >= 1)
+    s.Format("%02d:%02d +%dd", t.GetHour(), t.GetMinute(), days);
+  else if (bSpeed && &point == first)
+    s.Format("%02d:%02d %skts", t.GetHour(), t.GetMinute(),
+             AfxFormatUserNumber(route ? route->GetSpeed() : 0.0, 1).GetString());
+  else
+    s.Format("%02d:%02d", t.GetHour(), t.GetMinute());
+  return s;
 }
 
 // ---- CMapRoute ----

@@ -75,6 +75,15 @@ class CRoutePoint : public CObject {
   _TREEITEM* m_hItem = nullptr;
 };
 
+// The day a time falls on, counted from a route's start: 0 on the start's own day, one more at
+// each local midnight after it (the time since the start's midnight, in whole days). The chart,
+// the routes tree and the printed table all count days with it; 0 for a time outside the calendar.
+int RouteDayNumber(const CQsDateTime& start, const CQsDateTime& time);
+
+// A waypoint's time as it is shown: "hh:mm", "hh:mm +Nd" from the start's next day on, and on the
+// first waypoint, with bSpeed, "hh:mm <speed>kts".
+CString RoutePointTimeText(const CRoutePoint& point, BOOL bSpeed);
+
 class CMapRoute : public CObject {
   DECLARE_SERIAL(CMapRoute)
  public:

@@ -1,6 +1,7 @@
 #include "chart/MapView.h"
 #include "platform/core/AfxUserNumber.h"
 
+#include "chart/GpsReader.h"
 #include "chart/StreamWorker.h"
 #include "model/AngleFactorDB.h"
 #include "model/Angles.h"
@@ -15,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 IMPLEMENT_DYNAMIC(CMapView, CWnd)
 
@@ -32,6 +34,7 @@ BEGIN_MESSAGE_MAP(CMapView, CWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_TIMER()
   ON_MESSAGE(WM_STREAMS_READY, OnStreamsReadyMessage)
@@ -178,10 +181,13 @@ void CMapView::OnDestroy() {
   m_streams.Stop();
   KillTimer(kInfoTimer);
   KillTimer(kStreamTimer);
+  KillTimer(kVesselTimer);
+  KillTimer(kInfoCheckTimer);
   m_nInfoTimer = m_nStreamTimer = 0;
   if (m_toolTip.GetSafeHwnd()) m_toolTip.DestroyWindow();
   m_coast.Empty();
   m_streams.GetWorker().ClearGrid();
+  m_land.DeleteObject();
   m_background.DeleteObject();
   m_composition.DeleteObject();
   m_bitmapSize = CSize();
@@ -301,7 +307,53 @@ void CMapView::AfterViewChange(BOOL bStreams) {
   if (!m_hWnd) return;
   UpdateScrollBars();
   if (bStreams) RecalculateStreams();
+  OnViewMoved();
   RedrawNow();
+}
+
+BOOL CMapView::PointerOverChart(CPoint& rPoint) const {
+  if (!m_hWnd) return FALSE;
+  POINT screen;
+  if (!::GetCursorPos(&screen)) return FALSE;
+  // The chart's own tip, shown by the pointer, does not cover it.
+  const HWND over = ::WindowFromPoint(screen);
+  if (over != m_hWnd && (!over || over != m_toolTip.GetSafeHwnd())) return FALSE;
+  rPoint = screen;
+  ScreenToClient(&rPoint);
+  CRect rc;
+  GetClientRect(&rc);
+  return rc.PtInRect(rPoint);
+}
+
+BOOL CMapView::CloseInfoBox() {
+  if (m_hWnd) {
+    KillTimer(kInfoCheckTimer);
+    if (m_nInfoTimer) KillTimer(kInfoTimer);
+  }
+  m_nInfoTimer = 0;
+  if (m_nHoveredPort < 0) return FALSE;
+  m_nHoveredPort = -1;
+  m_bInfoDirty = 1;
+  return TRUE;
+}
+
+void CMapView::OnViewMoved() {
+  CloseInfoBox();
+  // The status bar is the chart's only while the chart is shown.
+  if (!m_pHost || !m_hWnd || !IsWindowVisible()) return;
+  CPoint pt;
+  if (!PointerOverChart(pt)) {
+    if (m_hWnd) KillTimer(kStreamTimer);
+    m_nStreamTimer = 0;
+    m_pHost->ShowMapStatus(nullptr, FALSE);
+    return;
+  }
+  double lat, lon;
+  ClientToLatLon(pt, lat, lon);
+  m_cursorPosition.SetDecimal(lat, lon);
+  m_pHost->ShowMapStatus(&m_cursorPosition, FALSE);
+  // The stream there follows after the same rest as a move of the pointer.
+  m_nStreamTimer = SetTimer(kStreamTimer, kStreamDelay);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,14 +361,14 @@ void CMapView::AfterViewChange(BOOL bStreams) {
 
 void CMapView::SetShowDiamonds(BOOL bShow) {
   m_bShowDiamonds = bShow ? TRUE : FALSE;
-  m_bLayersDirty = 1;
+  m_bStreamLayersDirty = 1;
   if (m_bShowDiamonds) RecalculateStreams();
   if (m_hWnd) RedrawNow();
 }
 
 void CMapView::SetShowStreamGrid(BOOL bShow) {
   m_bShowStreams = bShow ? TRUE : FALSE;
-  m_bLayersDirty = 1;
+  m_bStreamLayersDirty = 1;
   if (m_hWnd) RedrawNow();
 }
 
@@ -424,7 +476,7 @@ CFont& CMapView::Font(int nIndex) {
   return f;
 }
 
-void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
+void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CRect* pUpdate) {
   if (pPrintRect) {
     DrawLand(pDC, *pPrintRect, TRUE);
     DrawOutsideLimits(pDC, *pPrintRect);
@@ -437,8 +489,10 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
   if (rc.Width() <= 0 || rc.Height() <= 0) return;
   const CSize size(rc.Width(), rc.Height());
   if (size.cx != m_bitmapSize.cx || size.cy != m_bitmapSize.cy || !m_composition.GetSafeHandle()) {
+    m_land.DeleteObject();
     m_background.DeleteObject();
     m_composition.DeleteObject();
+    m_land.CreateCompatibleBitmap(pDC, size.cx, size.cy);
     m_background.CreateCompatibleBitmap(pDC, size.cx, size.cy);
     m_composition.CreateCompatibleBitmap(pDC, size.cx, size.cy);
     m_bitmapSize = size;
@@ -458,20 +512,47 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
     CDC sea;
     sea.CreateCompatibleDC(pDC);
     CBitmap* oldSea = sea.SelectObject(&m_sea);
-    CBitmap* old = mem.SelectObject(&m_background);
+    CBitmap* old = mem.SelectObject(&m_land);
     mem.BitBlt(0, 0, size.cx, size.cy, &sea, 0, 0, SRCCOPY);
     sea.SelectObject(oldSea);
     DrawLand(&mem, rc, FALSE);
     DrawOutsideLimits(&mem, rc);
-    if (AreDiamondsShown()) DrawDiamonds(&mem, rc);
-    if (m_bShowStreams) DrawStreamGrid(&mem, rc);
-    DrawPorts(&mem, rc, FALSE);
     mem.SelectObject(old);
     m_bLayersDirty = 0;
+    m_bStreamLayersDirty = 1;
+  }
+  if (m_bStreamLayersDirty) {
+    // The diamonds and the grid change with the streams, which come in after the view moved:
+    // the land under them is kept and not drawn again.
+    CDC land;
+    land.CreateCompatibleDC(pDC);
+    CBitmap* oldLand = land.SelectObject(&m_land);
+    CBitmap* old = mem.SelectObject(&m_background);
+    mem.BitBlt(0, 0, size.cx, size.cy, &land, 0, 0, SRCCOPY);
+    land.SelectObject(oldLand);
+    if (AreDiamondsShown())
+      DrawDiamonds(&mem, rc);
+    else
+      m_diamondRects.clear();
+    if (m_bShowStreams) DrawStreamGrid(&mem, rc);
+    m_bGridDrawn = m_bShowStreams;
+    DrawPorts(&mem, rc, FALSE);
+    mem.SelectObject(old);
+    m_bStreamLayersDirty = 0;
     m_bInfoRequest = 0;
     m_bOverlayDirty = 1;
   }
-  if (m_bOverlayDirty || m_bInfoDirty) {
+  // The part of the window to copy: what the paint asks for, else all of it.
+  CRect part(0, 0, size.cx, size.cy);
+  if (pUpdate) part.IntersectRect(&part, pUpdate);
+  if (part.IsRectEmpty()) return;
+  CBitmap* shown = &m_composition;
+  if (!HasOverlay()) {
+    // Nothing over the background: it is copied to the window as it is.
+    shown = &m_background;
+    m_drawnRouteLabels.clear();
+    m_bOverlayDirty = 1;
+  } else if (m_bOverlayDirty || m_bInfoDirty) {
     CDC back;
     back.CreateCompatibleDC(pDC);
     CBitmap* oldBack = back.SelectObject(&m_background);
@@ -482,11 +563,15 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect) {
     DrawVessel(&mem, rc);
     DrawPortInfo(&mem, rc);
     mem.SelectObject(old);
-    m_bOverlayDirty = m_bInfoDirty = 0;
   }
-  CBitmap* old = mem.SelectObject(&m_composition);
-  pDC->BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
+  if (shown == &m_composition) m_bOverlayDirty = m_bInfoDirty = 0;
+  CBitmap* old = mem.SelectObject(shown);
+  pDC->BitBlt(part.left, part.top, part.Width(), part.Height(), &mem, part.left, part.top, SRCCOPY);
   mem.SelectObject(old);
+}
+
+BOOL CMapView::HasOverlay() const {
+  return m_routes.GetRoute() || m_bHasVessel || (m_nHoveredPort >= 0 && !m_nInfoTimer);
 }
 
 void CMapView::RedrawNow() {
@@ -506,7 +591,8 @@ void CMapView::OnPaint() {
     m_bStreamsAtFirstPaint = 0;
     RecalculateStreams();
   }
-  DrawView(&dc, TRUE);
+  const CRect update(dc.m_ps.rcPaint);
+  DrawView(&dc, TRUE, nullptr, &update);
 }
 
 void CMapView::DrawSea(CDC* pDC, const CRect& rc) {
@@ -677,7 +763,7 @@ BOOL CMapView::ArrowFor(double dRate, double dSpeedForWidth, double dDirection, 
   return std::sqrt(dx * dx + dy * dy) > 2;
 }
 
-void CMapView::DrawDiamonds(CDC* pDC, const CRect& rc) {
+void CMapView::ForEachDiamondArrow(const CRect& rc, const std::function<void(CPoint from, CPoint to, int w)>& fn) {
   m_streams.GetWorker().ReadDiamonds([&](const std::vector<DIAMOND_ON_MAP>& diamonds) {
     for (const DIAMOND_ON_MAP& d : diamonds) {
       if (!IsInsideViewAndLimits(d.latitude, d.longitude)) continue;
@@ -685,10 +771,71 @@ void CMapView::DrawDiamonds(CDC* pDC, const CRect& rc) {
       LatLonToPoint(d.latitude, d.longitude, rc, from);
       int w;
       // The record holds metres per second already: the length works on that rate as it is.
-      if (ArrowFor(d.speed, d.speed, d.direction, 0.72, from, to, w))
-        DrawArrow(pDC, from, to, w, RGB(19, 9, 76), w + 6, TRUE);
+      if (ArrowFor(d.speed, d.speed, d.direction, 0.72, from, to, w)) fn(from, to, w);
     }
   });
+}
+
+CRect CMapView::DiamondArrowBounds(CPoint from, CPoint to, int w) {
+  CRect r(from, to);
+  r.NormalizeRect();
+  // The shaft's pen and the head (w + 6 wide) reach past the two ends.
+  r.InflateRect(2 * w + 8, 2 * w + 8);
+  return r;
+}
+
+void CMapView::DrawDiamonds(CDC* pDC, const CRect& rc) {
+  m_diamondRects.clear();
+  ForEachDiamondArrow(rc, [&](CPoint from, CPoint to, int w) {
+    DrawArrow(pDC, from, to, w, RGB(19, 9, 76), w + 6, TRUE);
+    m_diamondRects.push_back(DiamondArrowBounds(from, to, w));
+  });
+}
+
+BOOL CMapView::RedrawDiamondsOnly() {
+  CRect rc;
+  GetClientRect(&rc);
+  // Only the background of the view as it stands, with no grid or overlay over it, is mended
+  // in place; anything else is drawn again whole.
+  if (m_bLayersDirty || m_bGridDrawn || m_bShowStreams || HasOverlay() || !m_background.GetSafeHandle() ||
+      rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
+    return FALSE;
+  std::vector<CRect> dirty = m_diamondRects;
+  if (AreDiamondsShown())
+    ForEachDiamondArrow(rc, [&](CPoint from, CPoint to, int w) { dirty.push_back(DiamondArrowBounds(from, to, w)); });
+  for (CRect& r : dirty) r.IntersectRect(&r, &rc);
+  dirty.erase(std::remove_if(dirty.begin(), dirty.end(), [](const CRect& r) { return r.IsRectEmpty(); }), dirty.end());
+  if (dirty.size() > 2000) return FALSE;
+  CDC land, mem;
+  land.CreateCompatibleDC(nullptr);
+  mem.CreateCompatibleDC(nullptr);
+  CBitmap* oldLand = land.SelectObject(&m_land);
+  CBitmap* old = mem.SelectObject(&m_background);
+  CRgn area;
+  area.CreateRectRgn(0, 0, 0, 0);
+  for (const CRect& r : dirty) {
+    mem.BitBlt(r.left, r.top, r.Width(), r.Height(), &land, r.left, r.top, SRCCOPY);
+    CRgn one;
+    one.CreateRectRgnIndirect(&r);
+    area.CombineRgn(&area, &one, RGN_OR);
+  }
+  land.SelectObject(oldLand);
+  // Every arrow and port is drawn again over the mended parts, in the order of a whole drawing,
+  // and nowhere else.
+  mem.SelectClipRgn(&area);
+  if (AreDiamondsShown())
+    DrawDiamonds(&mem, rc);
+  else
+    m_diamondRects.clear();
+  DrawPorts(&mem, rc, FALSE);
+  mem.SelectClipRgn(nullptr);
+  mem.SelectObject(old);
+  m_bStreamLayersDirty = 0;
+  m_bInfoRequest = 0;
+  m_bOverlayDirty = 1;
+  // The paint copies just these parts to the window.
+  for (const CRect& r : dirty) InvalidateRect(&r, FALSE);
+  return TRUE;
 }
 
 void CMapView::DrawStreamGrid(CDC* pDC, const CRect&) {
@@ -739,6 +886,7 @@ void CMapView::DrawArrow(CDC* pDC, CPoint from, CPoint to, int nWidth, COLORREF 
 }
 
 void CMapView::DrawRoutes(CDC* pDC, const CRect& rc, BOOL bTrack, BOOL bPrinting) {
+  if (!bPrinting) m_drawnRouteLabels.clear();
   CMapRoute* route = m_routes.GetRoute();
   if (!route) return;
   const int width = bPrinting ? 16 : 3, half = bPrinting ? 30 : 4;
@@ -791,17 +939,9 @@ void CMapView::DrawRoutes(CDC* pDC, const CRect& rc, BOOL bTrack, BOOL bPrinting
       CBrush frame(c);
       pDC->FrameRect(&box, &frame);
     }
-    const CQsDateTime& t = p->GetTime();
-    const long long days = (t.ToSeconds() - first->GetTime().ToSeconds()) / 86400;
-    CString label;
-    if (days >= 1)
-      label.Format("%02d:%02d +%dd", t.GetHour(), t.GetMinute(), (int)days);
-    else if (p == first)
-      label.Format("%02d:%02d %skts", t.GetHour(), t.GetMinute(),
-                   AfxFormatUserNumber(route->GetSpeed(), 1).GetString());
-    else
-      label.Format("%02d:%02d", t.GetHour(), t.GetMinute());
+    const CString label = RoutePointTimeText(*p, TRUE);
     pDC->TextOut(pt.x, pt.y + half + 6, label);
+    if (!bPrinting) m_drawnRouteLabels.push_back({CPoint(pt.x, pt.y + half + 6), label});
   }
   pDC->SetTextAlign(oldAlign);
   pDC->SetTextColor(oldColour);
@@ -1077,12 +1217,7 @@ int CMapView::PrintRouteTable(CDC* pDC, const CRect& rc) {
       y = rc.top;
       used = 0;
     }
-    const CQsDateTime& t = p->GetTime();
-    const long long days = (t.ToSeconds() - first->GetTime().ToSeconds()) / 86400;
-    if (days >= 1)
-      text.Format("%02d:%02d +%dd", t.GetHour(), t.GetMinute(), (int)days);
-    else
-      text.Format("%02d:%02d", t.GetHour(), t.GetMinute());
+    text = RoutePointTimeText(*p, FALSE);
     const CPosition pos = p->GetPosition();
     pDC->TextOut(x[0], y, p->GetName());
     pDC->TextOut(x[1], y, text);
@@ -1169,6 +1304,7 @@ void CMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   SetScrollPos(SB_HORZ, (int)std::lround(p));  // rounded as the vertical thumb: no hundredth lost
   m_bLayersDirty = 1;
   RecalculateStreams();
+  OnViewMoved();
   RedrawNow();
 }
 
@@ -1191,6 +1327,7 @@ void CMapView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   SetScrollPos(SB_VERT, lo + hi - (int)std::lround(q));
   m_bLayersDirty = 1;
   RecalculateStreams();
+  OnViewMoved();
   RedrawNow();
 }
 
@@ -1206,6 +1343,7 @@ void CMapView::OnSize(UINT nType, int cx, int cy) {
   FitToRegion(cx, cy);
   if (IsWindowVisible()) RecalculateStreams();
   UpdateScrollBars();
+  OnViewMoved();
 }
 
 BOOL CMapView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
@@ -1278,6 +1416,8 @@ void CMapView::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
+  // Only the select tool hovers ports: a box left from before a tool change or a press goes.
+  if ((m_nMouseMode != 0 || m_nDragState != 0) && CloseInfoBox()) RedrawNow();
   if (m_nMouseMode == 0 && (m_nDragState == 1 || m_nDragState == 2) && m_pPressedPoint) {
     m_routes.AbortDrift();
     CDMLockHold write(m_routes.GetWriteLock());
@@ -1299,21 +1439,19 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
         m_bInfoRequest = 1;
         KillTimer(kInfoTimer);
         m_nInfoTimer = SetTimer(kInfoTimer, kInfoDelay);
+        // The box goes when the pointer leaves the chart or anything comes over it.
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&track);
+        SetTimer(kInfoCheckTimer, kInfoCheckDelay);
         // A box already shown for another port goes until this one's is ready.
         if (m_nHoveredPort >= 0) m_bInfoDirty = 1;
         m_nHoveredPort = port;
         if (m_bInfoDirty) RedrawNow();
       }
     } else {
-      KillTimer(kInfoTimer);
       KillTimer(kStreamTimer);
-      m_nInfoTimer = 0;
       m_nStreamTimer = SetTimer(kStreamTimer, kStreamDelay);
-      if (m_nHoveredPort >= 0) {
-        m_nHoveredPort = -1;
-        m_bInfoDirty = 1;
-        RedrawNow();
-      }
+      if (CloseInfoBox()) RedrawNow();
     }
     double lat, lon;
     ClientToLatLon(point, lat, lon);
@@ -1325,6 +1463,10 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
     DrawRubberBand(point);
   }
   m_ptLast = point;
+}
+
+void CMapView::OnMouseLeave() {
+  if (CloseInfoBox()) RedrawNow();
 }
 
 void CMapView::DrawMeasure(CPoint to) {
@@ -1480,6 +1622,7 @@ void CMapView::ZoomToBox(CRect box) {
   m_bLayersDirty = 1;
   UpdateScrollBars();
   m_streams.StartStreamWorker();
+  OnViewMoved();
   RedrawNow();
 }
 
@@ -1534,6 +1677,16 @@ void CMapView::OnTimer(UINT_PTR nIDEvent) {
     if (!m_bMeasureDrawn && m_nHoveredPort >= 0) InfoPrediction();
     m_bInfoDirty = 1;
     RedrawNow();
+  } else if (nIDEvent == kInfoCheckTimer) {
+    // Another window over the pointer (a dialog, a menu) or a modal loop that disabled the
+    // frame: the box is no longer the user's.
+    CPoint pt;
+    CWnd* top = GetTopLevelParent();
+    if (!PointerOverChart(pt) || (top && !top->IsWindowEnabled()) || PortAt(pt, TRUE) != m_nHoveredPort) {
+      if (CloseInfoBox()) RedrawNow();
+    }
+  } else if (nIDEvent == kVesselTimer) {
+    MarkPositionStale();
   } else if (nIDEvent == kStreamTimer) {
     KillTimer(kStreamTimer);
     m_nStreamTimer = 0;
@@ -1697,10 +1850,12 @@ CPortDB* CMapView::GetPortDB() const { return m_pHost ? m_pHost->GetPortDB() : n
 const CAngleFactorDB* CMapView::GetAngleFactorDB() const { return m_pHost ? m_pHost->GetAngleFactorDB() : nullptr; }
 
 void CMapView::InvalidateLayers() {
-  m_bLayersDirty = 1;
+  m_bStreamLayersDirty = 1;
   // A drag draws over the window (the zoom box in XOR): the new picture waits for the next
   // move or the release, which redraw anyway.
-  if (m_hWnd && IsWindowVisible() && m_nDragState == 0) RedrawNow();
+  if (!m_hWnd || !IsWindowVisible() || m_nDragState != 0) return;
+  // New diamonds after a pan change a few small parts of the window: only those are drawn.
+  if (!RedrawDiamondsOnly()) RedrawNow();
 }
 
 void CMapView::ReportProblem(const CString& strText) { AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION); }
@@ -1714,20 +1869,36 @@ void CMapView::SetVesselPosition(double dLatitude, double dLongitude, double dCo
   m_dVesselCourse = dCourse;
   m_dVesselSpeed = dSpeed;
   if (m_pHost) m_pHost->OnVesselPositionChanged(dLatitude, dLongitude, dCourse, dSpeed);
-  if (m_nDragState != 0) return;
+  // Each fix starts the time-out again; when it runs out with no newer fix the mark is stale.
+  if (m_hWnd) SetTimer(kVesselTimer, CGpsReader::kFixTimeout);
+  if (m_nDragState != 0) {
+    m_bHasVessel = 1;
+    if (!m_bVesselFresh) m_bOverlayDirty = 1;  // drawn black when the drag lets go
+    m_bVesselFresh = 1;
+    return;
+  }
   const DWORD now = ::GetTickCount();
   CPoint pt;
   if (m_hWnd) LatLonToClient(dLatitude, dLongitude, pt);
   const BOOL moved =
       (pt.x != m_ptVessel.x || pt.y != m_ptVessel.y) && (now - m_dwVesselTick > 2000 || now < m_dwVesselTick);
-  const BOOL first = !m_bHasVessel;
+  const BOOL first = !m_bHasVessel, revived = !m_bVesselFresh;
   m_bHasVessel = 1;
   m_bVesselFresh = 1;
-  if (first || moved) {
+  if (first || moved || revived) {
     m_dwVesselTick = now;
     m_bOverlayDirty = 1;
     RedrawNow();
   }
+}
+
+void CMapView::MarkPositionStale() {
+  if (m_hWnd) KillTimer(kVesselTimer);
+  if (!m_bVesselFresh) return;
+  m_bVesselFresh = FALSE;
+  if (!m_bHasVessel) return;
+  m_bOverlayDirty = 1;
+  if (m_hWnd && m_nDragState == 0) RedrawNow();
 }
 
 // A screen reader reads the chart by what it shows.

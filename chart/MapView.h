@@ -4,9 +4,10 @@
 // measures distances and bearings, zooms to a dragged box and keeps each region's extents in
 // the "Map" settings.
 //
-// The land, ports, diamonds and stream grid are drawn into a background picture that is only
-// rebuilt when the view moves or its data change; the vessel and the information box are drawn
-// over a copy of it.
+// The sea and land are drawn into a picture that is only rebuilt when the view moves; the
+// diamonds, stream grid and ports over a copy of it when they or the view change; the route,
+// vessel and information box over a copy of that, when there are any. A paint copies only the
+// part of the window it is asked for.
 #pragma once
 
 #include "chart/ChartStreams.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/AfxWin.h"
 #include "resources/ResourceIds.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,8 +36,8 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   // Region bits.
   enum { kRegionUK = 1, kRegionUSEast = 2, kRegionEurope = 4, kRegionAustralia = 8 };
   static constexpr UINT kTooltipId = 189;
-  static constexpr UINT_PTR kInfoTimer = 1, kStreamTimer = 2;
-  static constexpr UINT kInfoDelay = 1000, kStreamDelay = 500;
+  static constexpr UINT_PTR kInfoTimer = 1, kStreamTimer = 2, kVesselTimer = 3, kInfoCheckTimer = 4;
+  static constexpr UINT kInfoDelay = 1000, kStreamDelay = 500, kInfoCheckDelay = 250;
   static constexpr int kCellSize = 50;
   static constexpr UINT kZoomCursor = IDC_ZOOM_BOX;
 
@@ -94,9 +96,9 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   int GetPortMarkerHalfSize() const { return m_dEast - m_dWest < 4 ? 8 : 5; }
 
   // ---- Drawing ----
-  // Draws the chart into pDC: the client area through the two pictures, or, with pPrintRect,
-  // straight into that rectangle of a printer page.
-  void DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect = nullptr);
+  // Draws the chart into pDC: the client area through its pictures (only the pUpdate part of it
+  // copied to pDC when given), or, with pPrintRect, straight into that rectangle of a printer page.
+  void DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect = nullptr, const CRect* pUpdate = nullptr);
   void RedrawNow();
   void MarkLayersDirty() { m_bLayersDirty = 1; }
   void RedrawRoutes() override;
@@ -113,6 +115,13 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
     CPoint pt;
   };
   const std::vector<DRAWN_PORT>& GetDrawnPorts() const { return m_drawnPorts; }
+  // The current route's time labels drawn in the last screen pass, waypoint by waypoint, with
+  // the top centre of each.
+  struct DRAWN_LABEL {
+    CPoint pt;
+    CString text;
+  };
+  const std::vector<DRAWN_LABEL>& GetDrawnRouteLabels() const { return m_drawnRouteLabels; }
 
   // ---- Zoom and scrolling ----
   void ZoomIn();
@@ -171,7 +180,8 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
 
   // ---- Vessel ----
   void SetVesselPosition(double dLatitude, double dLongitude, double dCourse, double dSpeed);
-  void MarkPositionStale() { m_bVesselFresh = FALSE; }
+  // The mark turns grey at once (tracking stopped, or no valid fix for the reader's time-out).
+  void MarkPositionStale();
   void MarkVesselStale() { MarkPositionStale(); }
   BOOL HasVesselPosition() const { return m_bHasVessel; }
   void GetVesselPosition(double& dLatitude, double& dLongitude, double& dCourse, double& dSpeed) const {
@@ -196,6 +206,7 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);
   void OnMouseMove(UINT nFlags, CPoint point);
+  void OnMouseLeave();
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnTimer(UINT_PTR nIDEvent);
   LRESULT OnStreamsReadyMessage(WPARAM, LPARAM);
@@ -207,6 +218,15 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   static const RegionInfo* FindRegion(int nRegion);
   void ApplyRegionExtents(const RegionInfo& info);
   void AfterViewChange(BOOL bStreams);
+  // Whether anything is drawn over the background: a route, the vessel or the information box.
+  BOOL HasOverlay() const;
+  // The view moved or was resized: the information box goes and the position read-out is
+  // made again for where the pointer now is (cleared when it is not over the chart).
+  void OnViewMoved();
+  // Takes the information box (shown or waiting for its delay) away; FALSE when there was none.
+  BOOL CloseInfoBox();
+  // The pointer's place in the client area; FALSE when it is not over this window.
+  BOOL PointerOverChart(CPoint& rPoint) const;
   void DrawSea(CDC* pDC, const CRect& rc);
   void DrawLand(CDC* pDC, const CRect& rc, BOOL bPrinting);
   // Reads the taken region's coastline if it waits; a damaged file is told of now or, while
@@ -215,6 +235,12 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   void DrawOutsideLimits(CDC* pDC, const CRect& rc);
   void DrawPorts(CDC* pDC, const CRect& rc, BOOL bPrinting);
   void DrawDiamonds(CDC* pDC, const CRect& rc);
+  // The diamond arrows of the view: from, to and the shaft's width of each.
+  void ForEachDiamondArrow(const CRect& rc, const std::function<void(CPoint from, CPoint to, int w)>& fn);
+  static CRect DiamondArrowBounds(CPoint from, CPoint to, int w);
+  // New diamonds for the same view: the parts of the background under the old and the new
+  // arrows are drawn again and only they are painted. FALSE when the whole must be drawn.
+  BOOL RedrawDiamondsOnly();
   void DrawStreamGrid(CDC* pDC, const CRect& rc);
   void DrawRoutes(CDC* pDC, const CRect& rc, BOOL bTrack, BOOL bPrinting);
   void DrawVessel(CDC* pDC, const CRect& rc);
@@ -260,11 +286,14 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   CRoutePoint* m_pPressedPoint = nullptr;
   CPoint m_ptPressed;
 
-  CBitmap m_background, m_composition;
+  // The sea and land (moved with the view), then with the streams and ports over it, then with
+  // the route, vessel and information box.
+  CBitmap m_land, m_background, m_composition;
   CSize m_bitmapSize;
   CBitmap m_sea;  // the sea of the window's size: it does not move with the chart
   CSize m_seaSize;
-  BOOL m_bLayersDirty = TRUE, m_bOverlayDirty = TRUE, m_bInfoDirty = FALSE, m_bStreamsAtFirstPaint = TRUE;
+  BOOL m_bLayersDirty = TRUE, m_bStreamLayersDirty = TRUE, m_bOverlayDirty = TRUE, m_bInfoDirty = FALSE,
+       m_bStreamsAtFirstPaint = TRUE;
 
   CQsDateTime m_date;
   BOOL m_bShowStreams = FALSE, m_bShowDiamonds = TRUE;
@@ -284,6 +313,9 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   CString m_strTip;
 
   std::vector<DRAWN_PORT> m_drawnPorts;
+  std::vector<CRect> m_diamondRects;  // where the background's diamond arrows are
+  BOOL m_bGridDrawn = FALSE;          // the background has the stream grid
+  std::vector<DRAWN_LABEL> m_drawnRouteLabels;
   std::vector<POINT> m_points;  // reused by the land drawing
   CFont m_fonts[5];
   CFont m_routeFont;

@@ -4,6 +4,7 @@
 #include "tests/app/FrameFixture.h"
 #include "tests/chart/GpsTestKit.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -161,6 +162,56 @@ TEST_F(Gps, AReceiverThatCantBeReadIsToldAndTheProgramGoesOn) {
   EXPECT_EQ(std::string("GPS Error:\n\nInput/output error"), m_boxes[0]);
   EXPECT_FALSE(Left().IsGpsShown());
   EXPECT_FALSE(Ticked(ID_GPS_TRACK));
+}
+
+TEST_F(Gps, TheBoatGoesGreyWhenItsFixIsStaleAndWhenTheReceiverIsUnplugged) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  ASSERT_NE(nullptr, StartOn(pty.Name()));
+  Command(ID_VIEW_MAP);
+  CMapView& map = Right().Map();
+  map.SetExtents(-2.2, -0.6, 51.0, 50.0);
+  map.ZoomIn();
+  map.ZoomOut();
+  Command(ID_GPS_TRACK);
+  ASSERT_TRUE(WaitFor([&] { return m_frame->IsGpsPaneShown() != 0; }));
+  const std::string fix = Sentence("GPRMC,101500.00,A,5039.600,N,00135.200,W,6.20,135.0,100626,,,A") + "\r\n";
+  // The receiver has lost its fix: it goes on talking, but says its position is not valid.
+  const std::string lost = Sentence("GPRMC,101600.00,V,,,,,,,100626,,,N") + "\r\n";
+  pty.Write(fix);
+  ASSERT_TRUE(WaitFor([&] { return VesselOnChart().known != 0; }));
+  CPoint boat;
+  ASSERT_TRUE(map.LatLonToClient(50.66, -(1.0 + 35.2 / 60), boat));
+  auto shown = [&] {
+    CBitmap pic;
+    EXPECT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &pic));
+    const CPoint origin = AfxClientOriginInCapture(map.GetSafeHwnd());
+    return pic.GetPixel(boat.x + origin.x, boat.y + origin.y);
+  };
+  EXPECT_EQ(RGB(0, 0, 0), shown());
+  const auto lastFix = std::chrono::steady_clock::now();
+  // Not-valid sentences every half second: no valid fix, so once the reader's time-out has
+  // passed the boat is where it was, not where it is.
+  bool grey = false;
+  while (!grey && std::chrono::steady_clock::now() - lastFix < std::chrono::seconds(30)) {
+    pty.Write(lost);
+    AfxTestWait(500);
+    grey = shown() == RGB(128, 128, 128);
+  }
+  EXPECT_TRUE(grey);
+  EXPECT_GE(std::chrono::steady_clock::now() - lastFix, std::chrono::milliseconds(CGpsReader::kFixTimeout));
+  EXPECT_FALSE(VesselOnChart().fresh);
+  // A valid fix again: black again.
+  pty.Write(fix);
+  ASSERT_TRUE(WaitFor([&] { return VesselOnChart().fresh != 0; }));
+  EXPECT_EQ(RGB(0, 0, 0), shown());
+  // Unplugged: grey at once, and still grey once the chart is painted again.
+  pty.HangUp();
+  ASSERT_TRUE(WaitFor([&] { return !m_frame->IsGpsPaneShown(); }));
+  EXPECT_EQ(RGB(128, 128, 128), shown());
+  map.InvalidateRect(nullptr, FALSE);
+  map.UpdateWindow();
+  EXPECT_EQ(RGB(128, 128, 128), shown());
 }
 
 TEST_F(Gps, ClosingTheProgramStopsTheReaderAndKeepsThePort) {

@@ -208,6 +208,56 @@ TEST_F(Routes, ReverseAndRenameAreSavedAndARestartFindsThem) {
   EXPECT_EQ(fresh->GetPointCount(), 2);
 }
 
+TEST_F(Routes, TheChartAndTheTreeGiveAWeekLongRouteTheSameDaysAndReverseItTogether) {
+  // Off the US East Coast at 5 knots from noon: the last waypoint is reached early in the
+  // morning, under seven whole days after the start but on the seventh day after it.
+  CMapRoute week;
+  week.SetName("Week");
+  week.SetSpeed(5.0);
+  week.SetStart(CQsDateTime(2026, 6, 14, 12, 0, 0));
+  for (auto [lat, lon] : {std::pair{32.0, -79.0}, {35.0, -75.0}, {40.0, -72.0}, {42.0, -68.0}}) week.AddPoint(lat, lon);
+  WriteRoutes({&week});
+  ASSERT_NE(nullptr, Start());
+  Command(ID_VIEW_MAP);
+  CMapView& map = Right().Map();
+  map.SetRegion(CMapView::kRegionUSEast);
+  Tree().SetContextItem(RouteItem("Week"));
+  Command(ID_ROUTE_SELECT);
+  auto treeTimes = [&] {
+    // "Point 1 - 12:00 5.0kts  (...)": the time part, as the chart labels it.
+    std::vector<std::string> out;
+    for (HTREEITEM c = Tree().GetChildItem(RouteItem("Week")); c; c = Tree().GetNextSiblingItem(c)) {
+      std::string t(Tree().GetItemText(c));
+      t = t.substr(t.find(" - ") + 3);
+      t = t.substr(0, t.find(" ("));
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      out.push_back(t);
+    }
+    return out;
+  };
+  auto chartTimes = [&] {
+    std::vector<std::string> out;
+    for (const auto& l : map.GetDrawnRouteLabels()) out.push_back(std::string(l.text));
+    return out;
+  };
+  const std::vector<std::string> before = treeTimes();
+  ASSERT_EQ(4u, before.size());
+  EXPECT_EQ(" +7d", before[3].substr(before[3].size() - 4)) << before[3];
+  EXPECT_EQ(before, chartTimes());
+  CPoint last;
+  map.LatLonToClient(42.0, -68.0, last);
+
+  // Reverse Route: the chart shows the new order and times at once, as the tree does.
+  Tree().SetContextItem(RouteItem("Week"));
+  Command(ID_ROUTE_REVERSE);
+  const std::vector<std::string> after = treeTimes();
+  ASSERT_EQ(4u, after.size());
+  EXPECT_NE(before, after);
+  EXPECT_EQ(after, chartTimes());
+  ASSERT_EQ(4u, map.GetDrawnRouteLabels().size());
+  EXPECT_EQ(last.x, map.GetDrawnRouteLabels().front().pt.x) << "the start is the old last waypoint";
+}
+
 TEST_F(Routes, ADoubleClickWithTheRouteToolMakesANewRouteInTheTreeAndTheFile) {
   SolentAndChannel();
   ASSERT_NE(nullptr, Start());

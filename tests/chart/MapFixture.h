@@ -61,6 +61,8 @@ class FakeMapHost : public IMapHost {
   void CalculateGraph() override { ++graphs; }
   void ShowMapStatus(const CPosition* p, BOOL) override {
     status = p ? p->FormatLatitude() + "  " + p->FormatLongitude() : CString();
+    // The frame empties the stream's pane with it.
+    streamRate = streamDirection = -1;
   }
   void ShowStreamInStatusBar(double r, double d) override {
     streamRate = r;

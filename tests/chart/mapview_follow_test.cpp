@@ -1,0 +1,345 @@
+// The chart keeps up with what changed: the route's day labels count from the start's midnight,
+// an edited route is drawn again at once, the information box and the position read-out follow
+// every move of the view, and the vessel mark greys when its position is stale.
+#include "chart/GpsReader.h"
+#include "chart/MapView.h"
+#include "model/TidalStream.h"
+#include "tests/chart/MapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace chart_test;
+
+namespace {
+
+// A view of the Solent at full resolution: W -1.8, E -0.8.
+void Solent(CMapView& map) {
+  map.SetExtents(-1.8, -0.8, 51.0, 50.0);
+  map.ZoomIn();
+  map.ZoomOut();
+}
+
+CQsDateTime At(int y, int mo, int d, int h, int mi) { return CQsDateTime(y, mo, d, h, mi, 0); }
+
+TEST(RouteDays, CountFromTheStartsMidnight) {
+  struct Case {
+    CQsDateTime start, time;
+    int days;
+  } const cases[] = {
+      {At(2025, 6, 1, 12, 0), At(2025, 6, 1, 23, 59), 0},  {At(2025, 6, 1, 12, 0), At(2025, 6, 2, 0, 0), 1},
+      {At(2025, 6, 1, 12, 0), At(2025, 6, 2, 11, 59), 1},  // under a day after the start, on its next day
+      {At(2025, 6, 1, 12, 0), At(2025, 6, 8, 5, 42), 7},   {At(2025, 6, 1, 23, 59), At(2025, 6, 2, 0, 1), 1},
+      {At(2025, 6, 1, 0, 0), At(2025, 6, 3, 0, 0), 2},     {At(2025, 12, 31, 12, 0), At(2026, 1, 1, 1, 0), 1},
+      {At(2024, 2, 28, 18, 0), At(2024, 3, 1, 6, 0), 2},  // through a leap day
+      {At(2025, 6, 1, 12, 0), At(2025, 5, 31, 23, 0), -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.days, RouteDayNumber(c.start, c.time))
+        << c.start.Format("%Y-%m-%d %H:%M").GetString() << " -> " << c.time.Format("%Y-%m-%d %H:%M").GetString();
+}
+
+class Follow : public MapTest {
+ protected:
+  void TearDown() override {
+    if (route) {
+      map.GetChartRoutes().ForgetRoute(route.get());
+      map.GetChartRoutes().Stop();
+    }
+    MapTest::TearDown();
+  }
+  // Four waypoints off the US East Coast, 5 knots from 12:00: three legs over a week.
+  void MakeWeekRoute() {
+    route = std::make_unique<CMapRoute>();
+    route->SetSpeed(5.0);
+    route->SetStart(At(2025, 6, 1, 12, 0));
+    for (auto [lat, lon] : {std::pair{32.0, -79.0}, {35.0, -75.0}, {40.0, -72.0}, {42.0, -68.0}})
+      route->AddPoint(lat, lon);
+    map.SetExtents(-84.0, -62.0, 45.0, 28.0);
+    map.ZoomIn();
+    map.ZoomOut();
+    map.GetChartRoutes().SetRoute(route.get());
+  }
+  // What each waypoint's label must say: its time, and its day by the calendar.
+  std::vector<CString> ExpectedLabels() {
+    std::vector<CString> out;
+    const CQsDateTime start = route->GetFirstPoint()->GetTime();
+    for (const CRoutePoint* p = route->GetFirstPoint(); p; p = p->GetNext()) {
+      const CQsDateTime& t = p->GetTime();
+      const int days = start.DaysBetween(t);
+      CString s;
+      if (days > 0)
+        s.Format("%02d:%02d +%dd", t.GetHour(), t.GetMinute(), days);
+      else
+        s.Format("%02d:%02d", t.GetHour(), t.GetMinute());
+      if (p == route->GetFirstPoint()) s += " 5.0kts";
+      out.push_back(s);
+    }
+    return out;
+  }
+  std::vector<CString> ChartLabels() {
+    std::vector<CString> out;
+    for (const auto& l : map.GetDrawnRouteLabels()) out.push_back(l.text);
+    return out;
+  }
+  // The chart as the window holds it, without drawing it again.
+  COLORREF ShownPixel(CPoint at) {
+    CBitmap pic;
+    EXPECT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &pic));
+    const CPoint o = AfxClientOriginInCapture(map.GetSafeHwnd());
+    return pic.GetPixel(o.x + at.x, o.y + at.y);
+  }
+  // Hovers a port with room round it until its box shows; the box's middle.
+  CPoint OpenInfoBox(CPoint& rPort) {
+    Solent(map);
+    CBitmap pic;
+    Capture(pic);
+    const CMapView::DRAWN_PORT* target = nullptr;
+    for (const auto& d : map.GetDrawnPorts())
+      if (d.pt.x + 160 < 700 && d.pt.y > 130 && d.pt.x > 100) target = &d;
+    EXPECT_NE(nullptr, target);
+    if (!target) return CPoint();
+    rPort = target->pt;
+    AfxTestMoveTo(map.GetSafeHwnd(), rPort.x, rPort.y);
+    const CPoint box(rPort.x + 80, rPort.y - 60);
+    AfxTestWait(5000, [&] { return ShownPixel(box) == kInfoFill; });
+    EXPECT_EQ(kInfoFill, ShownPixel(box));
+    return box;
+  }
+  CPoint Screen(CPoint p) {
+    map.ClientToScreen(&p);
+    return p;
+  }
+  static constexpr COLORREF kInfoFill = RGB(252, 239, 209);
+  std::unique_ptr<CMapRoute> route;
+  std::unique_ptr<CWnd> cover;
+};
+
+TEST_F(Follow, TheChartCountsARoutesDaysAsTheCalendarDoes) {
+  Make(800, 600);
+  map.SetRegion(CMapView::kRegionUSEast);
+  MakeWeekRoute();
+  const std::vector<CString> expected = ExpectedLabels();
+  ASSERT_EQ(4u, expected.size());
+  // The last waypoint is reached early on the seventh day on: under seven whole days after the
+  // start, which is at noon.
+  EXPECT_EQ(CString(" +7d"), expected[3].Right(4)) << expected[3].GetString();
+  EXPECT_LT(route->GetLastPoint()->GetTime().GetHour(), 12);
+  EXPECT_EQ(expected, ChartLabels());
+  // Printing and the tree take the same text (the tree's adds its " - ").
+  EXPECT_EQ(expected[3], RoutePointTimeText(*route->GetLastPoint(), TRUE));
+  EXPECT_EQ(CString("12:00"), RoutePointTimeText(*route->GetFirstPoint(), FALSE));
+}
+
+TEST_F(Follow, AReversedRouteIsDrawnReversedAtOnceWithoutItsOldTrack) {
+  Make(800, 600);
+  map.SetRegion(CMapView::kRegionUSEast);
+  MakeWeekRoute();
+  const CPoint oldFirst = Pixel(32.0, -79.0), oldLast = Pixel(42.0, -68.0);
+  ASSERT_EQ(4u, map.GetDrawnRouteLabels().size());
+  EXPECT_EQ(oldFirst.x, map.GetDrawnRouteLabels().front().pt.x);
+  // The start's box has a frame round it.
+  EXPECT_EQ(RGB(0, 0, 0), ShownPixel(CPoint(oldFirst.x - 6, oldFirst.y)));
+  EXPECT_NE(RGB(0, 0, 0), ShownPixel(CPoint(oldLast.x - 6, oldLast.y)));
+  {
+    CDMLockHold write(map.GetChartRoutes().GetWriteLock());
+    route->Reverse();
+  }
+  map.GetChartRoutes().OnRouteEdited(route.get());
+  const std::vector<CString> labels = ChartLabels();
+  EXPECT_EQ(ExpectedLabels(), labels);
+  ASSERT_EQ(4u, map.GetDrawnRouteLabels().size());
+  EXPECT_EQ(oldLast.x, map.GetDrawnRouteLabels().front().pt.x);
+  EXPECT_EQ(RGB(0, 0, 0), ShownPixel(CPoint(oldLast.x - 6, oldLast.y)));
+  EXPECT_NE(RGB(0, 0, 0), ShownPixel(CPoint(oldFirst.x - 6, oldFirst.y)));
+}
+
+TEST_F(Follow, TheVesselMarkGreysWhenNoFixCameForTheReadersTimeOutAndOnStop) {
+  Make(800, 600);
+  const CPoint at = Pixel(53.5, -4.5);
+  map.SetVesselPosition(53.5, -4.5, 90, 6);
+  EXPECT_EQ(RGB(0, 0, 0), ShownPixel(at));
+  // No newer fix: once the reader's time-out has passed the position is stale.
+  AfxTestWait((int)CGpsReader::kFixTimeout / 2);
+  EXPECT_TRUE(map.IsVesselFresh());
+  AfxTestWait((int)CGpsReader::kFixTimeout * 4, [&] { return !map.IsVesselFresh(); });
+  EXPECT_FALSE(map.IsVesselFresh());
+  EXPECT_EQ(RGB(128, 128, 128), ShownPixel(at));
+  // A fix brings it back at once, though it has not moved.
+  map.SetVesselPosition(53.5, -4.5, 90, 6);
+  EXPECT_EQ(RGB(0, 0, 0), ShownPixel(at));
+  // Tracking stops: grey, and it stays grey through a repaint.
+  map.MarkVesselStale();
+  EXPECT_EQ(RGB(128, 128, 128), ShownPixel(at));
+  map.InvalidateRect(nullptr, FALSE);
+  map.UpdateWindow();
+  EXPECT_EQ(RGB(128, 128, 128), ShownPixel(at));
+}
+
+class FollowView;
+struct ViewChange {
+  const char* name;
+  std::function<void(FollowView&, CPoint)> act;
+};
+
+class FollowView : public Follow, public ::testing::WithParamInterface<int> {
+ public:
+  static const std::vector<ViewChange>& BoxCases();
+  static const std::vector<ViewChange>& ReadOutCases();
+  using Follow::cover;
+  using Follow::map;
+  using Follow::owner;
+  using Follow::Screen;
+};
+
+const std::vector<ViewChange>& FollowView::BoxCases() {
+  static const std::vector<ViewChange> cases = {
+      {"WheelStep", [](FollowView& t, CPoint port) { AfxTestWheel(t.Screen(port), -120); }},
+      {"Zoom", [](FollowView& t, CPoint) { t.map.ZoomIn(); }},
+      {"ScrollArrow", [](FollowView& t, CPoint) { t.map.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0); }},
+      {"PaneResize", [](FollowView& t, CPoint) { t.map.MoveWindow(0, 0, 700, 560); }},
+      {"PointerLeaves", [](FollowView&, CPoint) { AfxTestMoveAway(); }},
+      {"WindowOverIt",
+       [](FollowView& t, CPoint port) {
+         const CPoint s = t.Screen(port);
+         t.cover = std::make_unique<CWnd>();
+         t.cover->CreateEx(0, nullptr, "Route", WS_POPUP | WS_VISIBLE, s.x - 100, s.y - 150, 300, 250, nullptr,
+                           nullptr);
+       }},
+      {"ModalDialog", [](FollowView& t, CPoint) { t.owner.EnableWindow(FALSE); }},
+  };
+  return cases;
+}
+
+const std::vector<ViewChange>& FollowView::ReadOutCases() {
+  static const std::vector<ViewChange> cases = {
+      {"WheelStep", [](FollowView& t, CPoint pt) { AfxTestWheel(t.Screen(pt), -120); }},
+      {"Zoom", [](FollowView& t, CPoint) { t.map.ZoomIn(); }},
+      {"MagnifyingBox",
+       [](FollowView& t, CPoint) {
+         t.map.SetMouseMode(2);
+         AfxTestMouse(WM_LBUTTONDOWN, t.Screen(CPoint(100, 100)), MK_LBUTTON);
+         AfxTestMouse(WM_MOUSEMOVE, t.Screen(CPoint(300, 250)), MK_LBUTTON);
+         AfxTestMouse(WM_LBUTTONUP, t.Screen(CPoint(300, 250)));
+       }},
+      {"RegionChange", [](FollowView& t, CPoint) { t.map.SetRegion(CMapView::kRegionEurope); }},
+  };
+  return cases;
+}
+
+using InfoBoxGoes = FollowView;
+using ReadOutFollows = FollowView;
+
+TEST_P(InfoBoxGoes, WithTheChange) {
+  const ViewChange& c = BoxCases()[(size_t)GetParam()];
+  Make(800, 600);
+  CPoint port;
+  const CPoint box = OpenInfoBox(port);
+  ASSERT_GE(map.GetHoveredPort(), 0);
+  c.act(*this, port);
+  AfxTestWait(3000, [&] { return map.GetHoveredPort() < 0; });
+  EXPECT_EQ(-1, map.GetHoveredPort());
+  CBitmap pic;
+  ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &pic));
+  BITMAP bm{};
+  pic.GetBitmap(&bm);
+  int boxPixels = 0;
+  for (int y = 0; y < bm.bmHeight; y += 3)
+    for (int x = 0; x < bm.bmWidth; x += 3) boxPixels += pic.GetPixel(x, y) == kInfoFill;
+  EXPECT_EQ(0, boxPixels) << "the box still shows (it was round " << box.x << "," << box.y << ")";
+  cover.reset();
+  owner.EnableWindow(TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, InfoBoxGoes, ::testing::Range(0, (int)FollowView::BoxCases().size()),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return FollowView::BoxCases()[(size_t)i.param].name;
+                         });
+
+TEST_P(ReadOutFollows, TheChange) {
+  const ViewChange& c = ReadOutCases()[(size_t)GetParam()];
+  Make(800, 600);
+  map.SetStreamTime(CQsDateTime(2005, 1, 1, 9, 0, 0));
+  // Off Dover, where the stream runs at most hours.
+  map.SetExtents(0.2, 2.2, 51.6, 50.0);
+  map.ZoomIn();
+  map.ZoomOut();
+  // Away from the middle, which a zoom keeps in place.
+  AfxTestMoveTo(map.GetSafeHwnd(), 250, 200);
+  AfxTestWait(5000, [&] { return host.streamRate >= 0; });
+  const CString before = host.status;
+  ASSERT_FALSE(before.IsEmpty());
+  ASSERT_GE(host.streamRate, 0);
+  c.act(*this, CPoint(250, 200));
+  // Wherever the pointer now is over the chart, the read-out is for there.
+  CPoint now;
+  ::GetCursorPos(&now);
+  map.ScreenToClient(&now);
+  double lat, lon;
+  map.ClientToLatLon(now, lat, lon);
+  const CPosition where(lat, lon);
+  EXPECT_EQ(where.FormatLatitude() + "  " + where.FormatLongitude(), host.status);
+  EXPECT_NE(before, host.status);
+  // The stream there follows, for the stream time (09:00 summer time is 08:00 GMT).
+  AfxTestWait(5000, [&] { return host.streamRate >= 0; });
+  const TIDAL_STREAM s = CalcStreamAt(where, CQsDateTime(2025, 6, 1, 8, 0, 0));
+  EXPECT_NEAR(MetresPerSecondToKnots(s.rate), host.streamRate, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, ReadOutFollows, ::testing::Range(0, (int)FollowView::ReadOutCases().size()),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return FollowView::ReadOutCases()[(size_t)i.param].name;
+                         });
+
+TEST_F(Follow, AChangeOfTheViewWithThePointerElsewhereClearsTheReadOut) {
+  Make(800, 600);
+  AfxTestMoveTo(map.GetSafeHwnd(), 400, 300);
+  AfxTestWait(10);
+  ASSERT_FALSE(host.status.IsEmpty());
+  AfxTestMoveAway();
+  map.ZoomIn();
+  EXPECT_TRUE(host.status.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Where two pictures of the chart differ, and how often.
+int DifferentPixels(CBitmap& a, CBitmap& b, CPoint aOrigin, int w, int h, CPoint* pFirst) {
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (a.GetPixel(aOrigin.x + x, aOrigin.y + y) != b.GetPixel(x, y)) {
+        if (n++ == 0 && pFirst) *pFirst = CPoint(x, y);
+      }
+  return n;
+}
+
+TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
+  Make(800, 600);
+  // The Solent and the Channel coast, where diamonds are thick on the water.
+  map.SetExtents(-2.2, -0.6, 51.0, 50.0);
+  map.ZoomIn();
+  map.ZoomOut();
+  map.WaitForStreams();
+  AfxTestWait(50);
+  ASSERT_FALSE(map.GetDiamondList().empty());
+  for (UINT step : {SB_LINERIGHT, SB_LINEDOWN, SB_LINELEFT}) {
+    map.SendMessage(step == SB_LINEDOWN ? WM_VSCROLL : WM_HSCROLL, step, 0);
+    // The streams for the new view come in and are painted.
+    map.WaitForStreams();
+    AfxTestWait(100);
+    CBitmap shown, whole;
+    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
+    map.MarkLayersDirty();
+    Capture(whole);
+    CPoint first;
+    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
+        << "after scroll code " << step << ", first at " << first.x << "," << first.y;
+  }
+}
+
+}  // namespace
