@@ -504,8 +504,10 @@ void CMainFrame::OnPaint() {
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerId) {
-    const CQsDateTime now = CQsDateTime::GetCurrent();
-    if (m_bUseCurrentTime && now.GetMinute() % 2 == 0) GetRightPane()->Map().SetStreamTime(now);
+    if (m_bUseCurrentTime) {
+      const CQsDateTime now = ChartTimeOf(CQsDateTime::GetCurrentUniversal());
+      if (now.GetMinute() % 2 == 0) GetRightPane()->Map().SetStreamTime(now);
+    }
     UpdateTimeMark();
   }
   CFrameWnd::OnTimer(nIDEvent);
@@ -532,9 +534,9 @@ CString CMainFrame::FormatZoneCaption(int nHours, int nMinutes) {
 }
 
 // Caption of zone z; bSummer moves a whole-hour zone one hour on and a half-hour zone by 100.
-CString CMainFrame::ZoneCaption(int z, int bSummer) const {
+CString CMainFrame::ZoneCaption(int z, int bSummer, int nRuleCode) {
   if (z >= -100 && z <= 100) return FormatZoneCaption(z + (bSummer ? 1 : 0), 0);
-  if (bSummer && GetSummerTimeShiftMinutes(m_prediction.GetArea(), CPrediction::ZoneCodeToMinutes(z)) == 30) {
+  if (bSummer && GetSummerTimeShiftMinutes(nRuleCode, CPrediction::ZoneCodeToMinutes(z)) == 30) {
     const int total = CPrediction::ZoneCodeToMinutes(z) + 30;  // Lord Howe Island: +11:00
     return FormatZoneCaption(total / 60, total % 60);
   }

@@ -54,6 +54,7 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   int GetChosenTimeZone() const override { return m_nChosenZone; }
   BOOL IsAutoTimeZone() const override { return m_bAutoTZ; }
   BOOL IsUseCurrentTime() const override { return m_bUseCurrentTime; }
+  CQsDateTime GetCurrentZoneTime() const override;
   BOOL IsFeet() const override { return m_nUnits; }
   int GetCurrentPort() const override { return m_nCurrentPort; }
   CString GetCurrentPortName() const override;
@@ -113,6 +114,8 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   static BOOL IsOfferedZone(int nZone);
   // The caption of a zone's offset ("GMT (+9:30)").
   static CString FormatZoneCaption(int nHours, int nMinutes);
+  // The caption of a zone code, with summer time under a port's rule code when asked.
+  static CString ZoneCaption(int nZone, int bSummer, int nRuleCode);
 
   // ---- Panes, bars and state, for the panes and for tests ----
   CLeftPane* GetLeftPane() const { return dynamic_cast<CLeftPane*>(m_wndSplitter.GetPane(0, 0)); }
@@ -302,6 +305,11 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void SetPlaceholder();
   void RecalcAfterZoneChange();
   void UpdateAgroundInputs();
+  // In current-time mode, moves the selection to the zone's today when the zone's date moved on
+  // (or the mode was just turned on) while the day shown was its previous today.
+  void FollowToday(const CQsDateTime& now);
+  // A universal moment as the chart's stream time, a clock reading in the chart's zone.
+  CQsDateTime ChartTimeOf(const CQsDateTime& universal) const;
   void ApplyUnits(int nUnits);
   void SetPaneText(UINT nID, LPCTSTR lpszText);
   // Moves the combos to a date within the table's range; TRUE when the month changed.
@@ -312,7 +320,7 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void ShowNoPrediction();
   // The status bar's panes: the four, and the GPS pane while the reader runs.
   void SetStatusPanes(BOOL bGps);
-  CString ZoneCaption(int nZone, int bSummer) const;
+  CString ZoneCaption(int nZone, int bSummer) const { return ZoneCaption(nZone, bSummer, m_prediction.GetArea()); }
   CGraphWnd& Graph() const { return GetRightPane()->Graph(); }
 
   // ---- Members, in the order they are built ----
@@ -338,6 +346,8 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   CPortHistory m_portHistory;
   CString m_strAgroundText;
   int m_bUseCurrentTime = 0;
+  // The zone's date the current-time mode last saw as today.
+  CQsDateTime m_followedDay;
   int m_bAutoTZ = 1;
   int m_bAutoCalcMonth = 0, m_bAutoCalcGraph = 1, m_bAutoCalcFind = 0, m_bAutoHeight = 1;
   double m_dMaxHeight = 10.0;

@@ -174,6 +174,7 @@ void CMainFrame::SelectPort(int nPort) {
   right->Graph().SetMLWS(port.GetMLWS());
   left->TideTimes().Clear();
   left->SetPortName(name);
+  left->PortsTree().ShowPort(nPort);
   right->HeightFind().SetPortName(name);
   right->HeightFind().ClearResults();
 
@@ -300,11 +301,33 @@ CQsDateTime CMainFrame::UniversalToZoneTime(const CQsDateTime& universal, int nZ
   return t;
 }
 
+CQsDateTime CMainFrame::GetCurrentZoneTime() const {
+  return UniversalToLocalTime(CQsDateTime::GetCurrentUniversal(), GetTimeZone(), m_prediction.GetArea(), m_bAutoTZ);
+}
+
+CQsDateTime CMainFrame::ChartTimeOf(const CQsDateTime& universal) const {
+  // The offset the chart takes off its stream time again, so the chart computes this moment.
+  return CQsDateTime::FromSeconds(universal.ToSeconds() +
+                                  static_cast<std::int64_t>(GetRightPane()->Map().GetZoneOffsetMinutes()) * 60);
+}
+
+void CMainFrame::FollowToday(const CQsDateTime& now) {
+  const CQsDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+  const CQsDateTime shown = GetSelectedDate();
+  const BOOL follow = !(today == m_followedDay) && shown == m_followedDay;
+  m_followedDay = today;
+  if (!follow) return;
+  const BOOL hadGraph = Graph().HasData();
+  MoveToDate(today);
+  if (!m_bAutoCalcGraph && hadGraph && !(GetSelectedDate() == shown)) CalculateGraph();
+}
+
 void CMainFrame::UpdateTimeMark() {
   CRightPane* right = GetRightPane();
   CGraphWnd& g = right->Graph();
   if (m_bUseCurrentTime) {
-    const CQsDateTime now = CQsDateTime::GetCurrent();
+    const CQsDateTime now = GetCurrentZoneTime();
+    FollowToday(now);
     g.SetTimeMark(now.GetHour() * 60 + now.GetMinute());
     g.Invalidate(FALSE);
   } else {
@@ -318,7 +341,7 @@ void CMainFrame::UpdateAgroundInputs() {
   CRightPane* right = GetRightPane();
   int t;
   if (m_bUseCurrentTime) {
-    const CQsDateTime now = CQsDateTime::GetCurrent();
+    const CQsDateTime now = GetCurrentZoneTime();
     t = now.GetHour() * 60 + now.GetMinute();
     // The greyed box shows the time the panel works with.
     right->Aground().ShowTimeInUse(t);
@@ -705,9 +728,11 @@ void CMainFrame::OnUseCurrentTime() {
   m_bUseCurrentTime = !m_bUseCurrentTime;
   CRightPane* right = GetRightPane();
   right->Aground().SetUseCurrentTime(m_bUseCurrentTime);
+  // Turning the mode on shows the zone's today.
+  if (m_bUseCurrentTime) m_followedDay = GetSelectedDate();
   UpdateTimeMark();
   if (m_bUseCurrentTime) {
-    right->Map().SetStreamTime(CQsDateTime::GetCurrent());
+    right->Map().SetStreamTime(ChartTimeOf(CQsDateTime::GetCurrentUniversal()));
   } else {
     CQsDateTime at = GetSelectedDate();
     const CQsDateTime chosen = m_pStreamTimeCombo ? m_pStreamTimeCombo->GetTime() : CQsDateTime(2005, 1, 1, 12, 0, 0);

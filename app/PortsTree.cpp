@@ -66,6 +66,7 @@ const UINT kImageBitmaps[CPortsTree::kImages] = {139, 143, 141, 145, 140, 144, 1
                                                  205, 261, 256, 257, 258, 259, 260, 275, 276};
 
 int NodeOfRule(int rule) {
+  if (rule < 0) return -1;  // area code 0: no country; -1 also fills the table's unused slots
   for (int i = 0; i < CPortsTree::kAreaNodes; ++i)
     if (kAreas[i].rules[0] == rule || kAreas[i].rules[1] == rule) return i;
   return -1;
@@ -228,10 +229,28 @@ void CPortsTree::SetDialogMode(CWnd* pOwnerDlg) {
   m_hOwnerDlg = pOwnerDlg ? pOwnerDlg->GetSafeHwnd() : nullptr;
 }
 
+HTREEITEM CPortsTree::FindPort(int nPort) const {
+  for (HTREEITEM node : m_areas)
+    for (HTREEITEM item = node ? GetChildItem(node) : nullptr; item; item = GetNextSiblingItem(item))
+      if ((int)GetItemData(item) == nPort) return item;
+  return nullptr;
+}
+
+void CPortsTree::ShowPort(int nPort) {
+  if (m_bDialogMode || !m_hWnd) return;
+  HTREEITEM item = FindPort(nPort);
+  m_bShowingPort = 1;
+  SelectItem(item);
+  m_bShowingPort = 0;
+  if (!::IsWindow(m_hWnd)) return;
+  if (item) EnsureVisible(item);
+  m_nSelectedPort = item ? nPort : m_nSelectedPort;
+}
+
 void CPortsTree::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
   *pResult = 0;
   HTREEITEM item = reinterpret_cast<NMTREEVIEW*>(pNMHDR)->itemNew.hItem;
-  if (!IsPort(item)) return;
+  if (m_bShowingPort || !IsPort(item)) return;
   if (m_bDialogMode) {
     HWND owner = m_hOwnerDlg ? m_hOwnerDlg : ::GetParent(m_hWnd);
     if (owner) ::SendMessage(owner, WM_PORTSTREE_PICKED, 0, 0);

@@ -41,6 +41,11 @@ class CPortsTree : public CTreeCtrl {
   BOOL IsInLocationOrder() const { return m_bLocationOrder; }
   // The port table index of the last port selected in the pane, -1 before any.
   int GetLastSelectedPort() const { return m_nSelectedPort; }
+  // Selects and shows the port's item, without picking the port again: the frame's port,
+  // whatever picked it. A port the tree does not list leaves no item selected.
+  void ShowPort(int nPort);
+  // The item of a port, or null when the tree does not list it.
+  HTREEITEM FindPort(int nPort) const;
   // The area node for a rule code, or null.
   HTREEITEM GetAreaNode(int nRuleCode) const;
   // The frame this tree asks; the registered one when none is given.
@@ -72,6 +77,7 @@ class CPortsTree : public CTreeCtrl {
   int m_nearestPorts[kNearest] = {};
   int m_bDialogMode = 0;
   int m_nSelectedPort = -1;
+  int m_bShowingPort = 0;  // set while ShowPort moves the selection
   HWND m_hOwnerDlg = nullptr;
   IPortsHost* m_pHost = nullptr;
 };

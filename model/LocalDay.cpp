@@ -79,3 +79,13 @@ int CLocalDay::MinuteOfClock(int clock) const {
   if (shift > 0 && clock < m_change + shift) return m_change;  // skipped by the clocks going forward
   return clock - shift;
 }
+
+CQsDateTime UniversalToLocalTime(const CQsDateTime& universal, int zoneCode, int ruleCode, int bSummerTime) {
+  const int zoneMinutes = CPrediction::ZoneCodeToMinutes(zoneCode);
+  CQsDateTime local = CQsDateTime::FromSeconds(universal.ToSeconds() + static_cast<std::int64_t>(zoneMinutes) * 60);
+  if (!bSummerTime) return local;
+  const Date d{local.GetDay(), local.GetMonth(), local.GetYear()};
+  if (SummerAtStandardMinute(d, local.GetHour() * 60 + local.GetMinute(), ruleCode, zoneMinutes))
+    local.AddMinutes(GetSummerTimeShiftMinutes(ruleCode, zoneMinutes));
+  return local;
+}

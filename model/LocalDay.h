@@ -61,3 +61,8 @@ class CLocalDay {
   int m_change = -1;
   int m_shift = 60;
 };
+
+// The date and clock reading in a display zone of a universal date-time: the zone's standard
+// time, put on by the rule's shift while summer time is in force at that instant (with
+// bSummerTime 0, never). The same clock the zone's CLocalDay runs.
+CQsDateTime UniversalToLocalTime(const CQsDateTime& universal, int zoneCode, int ruleCode, int bSummerTime);

@@ -76,7 +76,8 @@ long long ZoneMinutes(long long zoneCode) {
   if (zoneCode >= -100 && zoneCode <= 100) return zoneCode * 60;
   const double x = static_cast<double>(zoneCode) / 100.0;
   const double magnitude = std::fabs(x);
-  if (magnitude - std::floor(magnitude) <= 0.001) return 0;
+  // A whole number of hours written as hhmm (1000 is +10:00), as the captions read it.
+  if (magnitude - std::floor(magnitude) <= 0.001) return static_cast<long long>(x) * 60;
   if (zoneCode > 100) return static_cast<long long>(std::floor(x)) * 60 + 30;
   return static_cast<long long>(std::ceil(x)) * 60 - 30;
 }

@@ -1,5 +1,6 @@
 #include "model/QsDateTime.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -119,7 +120,7 @@ void CQsDateTime::SetFromLocalTime(std::int64_t time64) {
   m_second = tm.tm_sec;
 }
 
-CQsDateTime::CQsDateTime(int minutesOfDay) : CQsDateTime(static_cast<std::int64_t>(std::time(nullptr))) {
+CQsDateTime::CQsDateTime(int minutesOfDay) : CQsDateTime(GetCurrentSeconds()) {
   const std::int64_t hour = FloorDiv(minutesOfDay, 60);
   m_hour = static_cast<int>(hour);
   m_minute = static_cast<int>(minutesOfDay - 60 * hour);
@@ -231,7 +232,20 @@ int CQsDateTime::DaysBetween(const CQsDateTime& other) const {
 
 int CQsDateTime::DaysInMonth(int month, int year) { return ::DaysInMonth(month, year); }
 
-CQsDateTime CQsDateTime::GetCurrent() { return CQsDateTime(static_cast<std::int64_t>(std::time(nullptr))); }
+namespace {
+std::atomic<std::int64_t (*)()> g_clock{nullptr};
+}  // namespace
+
+std::int64_t CQsDateTime::GetCurrentSeconds() {
+  std::int64_t (*clock)() = g_clock.load();
+  return clock ? clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void CQsDateTime::SetClock(std::int64_t (*clock)()) { g_clock = clock; }
+
+CQsDateTime CQsDateTime::GetCurrent() { return CQsDateTime(GetCurrentSeconds()); }
+
+CQsDateTime CQsDateTime::GetCurrentUniversal() { return FromSeconds(GetCurrentSeconds()); }
 
 void CQsDateTime::NextDay() {
   if (m_month < 1 || m_month > 12) return;

@@ -78,6 +78,12 @@ class CQsDateTime : public CObject {
   static int DaysInMonth(int month, int year);
   // The machine's current local date and time.
   static CQsDateTime GetCurrent();
+  // The current date and time in universal time.
+  static CQsDateTime GetCurrentUniversal();
+  // Seconds since 1 January 1970 00:00 UT now, from the clock in use.
+  static std::int64_t GetCurrentSeconds();
+  // Puts another clock in place of the system's (tests); null gives the system's back.
+  static void SetClock(std::int64_t (*clock)());
 
   // Pure calendar step; time of day kept; a month outside 1-12 is left alone.
   void NextDay();

@@ -76,7 +76,7 @@ void CFullScreenWnd::OnTimer(UINT_PTR nIDEvent) {
     return;
   }
   if (!m_pHost || !m_pHost->IsUseCurrentTime()) return;
-  const CQsDateTime now = CQsDateTime::GetCurrent();
+  const CQsDateTime now = m_pHost->GetCurrentZoneTime();
   m_graph.SetTimeMark(now.GetHour() * 60 + now.GetMinute());
   m_graph.SetAgroundLevel(m_pHost->GetAgroundLevel());
   m_graph.Invalidate(TRUE);

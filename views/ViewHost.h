@@ -29,6 +29,11 @@ class IViewHost {
   virtual int GetChosenTimeZone() const = 0;
   virtual BOOL IsAutoTimeZone() const = 0;
   virtual BOOL IsUseCurrentTime() const = 0;
+  // The current moment as the graph's clock shows it: date and time in the effective zone, with
+  // summer time as the graph has it. By default the zone's standard time.
+  virtual CQsDateTime GetCurrentZoneTime() const {
+    return UniversalToLocalTime(CQsDateTime::GetCurrentUniversal(), GetTimeZone(), 0, 0);
+  }
   virtual BOOL IsFeet() const = 0;
   virtual int GetCurrentPort() const = 0;
   virtual CString GetCurrentPortName() const = 0;

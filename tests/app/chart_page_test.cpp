@@ -153,6 +153,29 @@ TEST_F(Program, TheMapToolbarShowsOnTheChartPageWithTheRegionAndStreamTimeCombos
   EXPECT_FALSE(map->IsWindowVisible());
 }
 
+TEST_F(Program, TheMapToolbarsTooltipsAreTheCommandsOwnTexts) {
+  ASSERT_NE(nullptr, Start());
+  Command(ID_VIEW_MAP);
+  CCbToolBar* map = m_frame->GetMapToolBar();
+  ASSERT_TRUE(map->IsWindowVisible());
+  const struct {
+    UINT id;
+    const char* tip;
+  } cases[] = {{ID_MAP_CHOOSER, "Map Chooser"}, {ID_STREAM_TIME, "Tide Streams Time"}, {32870, "Zoom In"}};
+  for (const auto& c : cases) {
+    CCbControl* control = nullptr;
+    for (int i = 0; i < map->GetControlCount(); ++i)
+      if (map->GetControl(i)->GetID() == (int)c.id) control = map->GetControl(i);
+    ASSERT_NE(nullptr, control) << c.id;
+    // The pointer rests on the control's right edge (a combo's drop button, not its edit).
+    const CPoint at(control->GetRect().right - 3, control->GetRect().CenterPoint().y);
+    AfxTestMoveTo(map->GetSafeHwnd(), at.x - 1, at.y);
+    AfxTestMoveTo(map->GetSafeHwnd(), at.x, at.y);
+    AfxTestWait(3000, [&] { return map->GetToolTipText() == c.tip; });
+    EXPECT_STREQ(c.tip, map->GetToolTipText().GetString()) << c.id;
+  }
+}
+
 TEST_F(Program, ATypedStreamTimeMovesTheChartAndAnUnreadableOneChangesNothing) {
   AFX_LOCALE_VALUES dots = AfxGetLocaleValues();
   dots.timeSeparator = ".";

@@ -699,6 +699,27 @@ TEST(ZoneTime, UniversalTimesMoveIntoTheZone) {
   }
 }
 
+TEST(ZoneTime, EveryZoneCodeIsOneOffsetForHeightsCaptionAndSun) {
+  // The heights' offset (ZoneCodeToMinutes), the caption and the sun's times agree for every
+  // code the port table can hold, whole hours written as hhmm included.
+  const struct {
+    int zone, summer, minutes;
+    const char* caption;
+  } cases[] = {{0, 0, 0, "GMT (+0:00)"},       {0, 1, 60, "GMT (+1:00)"},      {-5, 0, -300, "GMT (-5:00)"},
+               {8, 0, 480, "GMT (+8:00)"},     {10, 1, 660, "GMT (+11:00)"},   {930, 0, 570, "GMT (+9:30)"},
+               {930, 1, 630, "GMT (+10:30)"},  {-330, 0, -210, "GMT (-3:30)"}, {1030, 0, 630, "GMT (+10:30)"},
+               {1000, 0, 600, "GMT (+10:00)"}, {1000, 1, 660, "GMT (+11:00)"}, {1200, 0, 720, "GMT (+12:00)"},
+               {1200, 1, 780, "GMT (+13:00)"}, {1130, 0, 690, "GMT (+11:30)"}};
+  const CQsDateTime ut(2025, 6, 12, 12, 0, 0);
+  for (const auto& c : cases) {
+    const int code = c.summer ? (c.zone >= -100 && c.zone <= 100 ? c.zone + 1 : c.zone + 100) : c.zone;
+    EXPECT_EQ(c.minutes, CPrediction::ZoneCodeToMinutes(code)) << c.zone << " " << c.summer;
+    const CQsDateTime t = CMainFrame::UniversalToZoneTime(ut, c.zone, c.summer);
+    EXPECT_EQ(c.minutes, (int)((t.ToSeconds() - ut.ToSeconds()) / 60)) << c.zone << " " << c.summer;
+    EXPECT_STREQ(c.caption, CMainFrame::ZoneCaption(c.zone, c.summer, 0).GetString()) << c.zone << " " << c.summer;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -749,7 +770,7 @@ TEST_F(Program, PanelsTimerGpsAndTheFramesSmallestSize) {
   EXPECT_FALSE(Enabled(Right().Aground().GetTimeCombo()));
   Right().Graph().SetTimeMark(5);
   m_frame->SendMessage(WM_TIMER, CMainFrame::kTimerId);
-  const CQsDateTime now = CQsDateTime::GetCurrent();
+  const CQsDateTime now = m_frame->GetCurrentZoneTime();
   EXPECT_NEAR(now.GetHour() * 60 + now.GetMinute(), Right().Graph().GetTimeMark(), 1);
   Command(ID_USE_CURRENT_TIME);
   EXPECT_TRUE(Enabled(Right().Aground().GetTimeCombo()));
@@ -766,6 +787,71 @@ TEST_F(Program, PanelsTimerGpsAndTheFramesSmallestSize) {
   m_frame->SendMessage(WM_GPS_STOPPED);
   EXPECT_EQ(panes, m_frame->GetStatusBar().GetCount());
   EXPECT_FALSE(Left().IsGpsShown());
+}
+
+// A clock the test sets, in place of the system's.
+std::int64_t g_testNow = 0;
+std::int64_t TestClock() { return g_testNow; }
+void SetTestClock(const CQsDateTime& universal) { g_testNow = universal.ToSeconds(); }
+
+struct ClockGuard {
+  ClockGuard() { CQsDateTime::SetClock(&TestClock); }
+  ~ClockGuard() { CQsDateTime::SetClock(nullptr); }
+};
+
+TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
+  ClockGuard clock;
+  SetTestClock(CQsDateTime(2025, 12, 12, 20, 28, 0));
+  ASSERT_NE(nullptr, Start());
+  const int calais = PortIndex("Calais");
+  ASSERT_GE(calais, 0);
+  ClickPort(calais);
+  PickDate(11, 12, 2025);
+  CGraphWnd& graph = Right().Graph();
+  CAgroundWnd& aground = Right().Aground();
+  CMapView& chart = Right().Map();
+  // The moment in the graph's zone, the mark, the day shown, the aground panel and the chart's
+  // stream time (the chart's own zone: the UK's) all for one moment.
+  auto expectNow = [&](int year, int month, int day, int clock, int chartClock, const char* what) {
+    const CQsDateTime now = m_frame->GetCurrentZoneTime();
+    EXPECT_EQ(CQsDateTime(year, month, day, clock / 60, clock % 60, 0), now) << what;
+    EXPECT_EQ(CQsDateTime(year, month, day, 0, 0, 0), Selected()) << what;
+    EXPECT_TRUE(graph.HasData()) << what;
+    EXPECT_EQ(clock, graph.GetTimeMark()) << what;
+    const CLocalDay localDay = m_frame->GetLocalDayOf(day);
+    EXPECT_DOUBLE_EQ(m_frame->GetPrediction()->HeightAtClock(localDay, clock), aground.GetHeightAboveDatum()) << what;
+    EXPECT_EQ(chartClock / 60, chart.GetStreamTime().GetHour()) << what;
+    EXPECT_EQ(chartClock % 60, chart.GetStreamTime().GetMinute()) << what;
+  };
+
+  // 20:28 UT on the 12th, with the 11th shown at Calais (GMT+1): today's tide, 21:28 on the 12th.
+  Command(ID_USE_CURRENT_TIME);
+  expectNow(2025, 12, 12, 21 * 60 + 28, 20 * 60 + 28, "on");
+
+  // The day moves on at Calais's midnight, an hour before the UK's.
+  SetTestClock(CQsDateTime(2025, 12, 12, 23, 10, 0));
+  m_frame->SendMessage(WM_TIMER, CMainFrame::kTimerId);
+  Settle();
+  expectNow(2025, 12, 13, 10, 23 * 60 + 10, "midnight");
+
+  // A day the user picks while the mode is on stays shown.
+  PickDate(20, 12, 2025);
+  m_frame->SendMessage(WM_TIMER, CMainFrame::kTimerId);
+  Settle();
+  EXPECT_EQ(CQsDateTime(2025, 12, 20, 0, 0, 0), Selected());
+
+  // In summer time: 20:28 UT on 1 July is 22:28 at Calais and 21:28 in the UK.
+  Command(ID_USE_CURRENT_TIME);
+  PickDate(5, 7, 2025);
+  SetTestClock(CQsDateTime(2025, 7, 1, 20, 28, 0));
+  Command(ID_USE_CURRENT_TIME);
+  expectNow(2025, 7, 1, 22 * 60 + 28, 21 * 60 + 28, "summer");
+
+  // A zone chosen from the Time Zone menu is the graph's zone, without summer time.
+  Command(2124 + 3);  // GMT (+3:00)
+  EXPECT_EQ(CQsDateTime(2025, 7, 1, 23, 28, 0), m_frame->GetCurrentZoneTime());
+  EXPECT_EQ(23 * 60 + 28, graph.GetTimeMark());
+  Command(ID_USE_CURRENT_TIME);
 }
 
 TEST_F(Program, TheRecentPortsMenuListsThePortsLookedAt) {
@@ -800,6 +886,12 @@ TEST_F(Program, ARecentPortChosenFromTheMenuBar) {
   Settle();
   EXPECT_EQ(PortIndex("Aberdeen"), m_frame->GetCurrentPort());
   EXPECT_EQ(0, Right().Graph().GetTitle().Find("Aberdeen - "));
+  // The ports tree follows the port the menu picked, and the port it highlighted before can be
+  // picked again with a click.
+  EXPECT_EQ(PortIndex("Aberdeen"), Left().PortsTree().GetSelectedPort());
+  ClickPort(PortIndex("Algeciras"));
+  EXPECT_EQ(PortIndex("Algeciras"), m_frame->GetCurrentPort());
+  EXPECT_EQ(0, Right().Graph().GetTitle().Find("Algeciras - "));
 }
 
 TEST_F(Program, SunriseAndSunsetInTheStatusBarNorthOfTheArcticCircle) {

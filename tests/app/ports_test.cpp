@@ -249,6 +249,56 @@ TEST_F(Ports, AClickSelectsThePortThroughTheFrame) {
   EXPECT_EQ(frame.calculations, 2);
 }
 
+TEST_F(Ports, OnlyTheRuleCodesOfANodeAreListedOrNamed) {
+  // Area code 0 (rule -1) is no country: the filler of the node table must not take it.
+  MakeTree();
+  const struct {
+    int rule;
+    const char* area;
+  } cases[] = {{-1, ""},          {-2, ""},          {0, "England"},   {4, "France"}, {7, ""},
+               {34, "Australia"}, {35, "Australia"}, {40, "Tasmania"}, {41, ""},      {99, ""}};
+  int index = 6000;
+  for (const auto& c : cases) {
+    EXPECT_STREQ(c.area, CPortsTree::AreaName(c.rule).GetString()) << c.rule;
+    EXPECT_EQ(*c.area ? 1 : 0, tree.InsertPort("Test Port", TRUE, c.rule, ++index)) << c.rule;
+    HTREEITEM item = PortItem(index);
+    EXPECT_EQ(*c.area ? Node(c.area) : nullptr, item ? tree.GetParentItem(item) : nullptr) << c.rule;
+  }
+}
+
+TEST_F(Ports, TheTreeFollowsAPortPickedElsewhereWithoutPickingItAgain) {
+  MakeTree();
+  HTREEITEM england = Node("England");
+  tree.Expand(england, TVE_EXPAND);
+  HTREEITEM first = Children(england)[2];
+  const int firstIndex = (int)tree.GetItemData(first);
+  CPoint p = LabelCentre(first);
+  AfxTestClick(tree.m_hWnd, p.x, p.y);
+  ASSERT_EQ(frame.selected, std::vector<int>{firstIndex});
+  AfxTestWait((int)GetDoubleClickTime() + 20);
+
+  // Another port is picked elsewhere (the chart, a menu): the tree shows it and tells nobody.
+  const int other = (int)tree.GetItemData(Children(Node("France"))[1]);
+  tree.ShowPort(other);
+  EXPECT_EQ(other, tree.GetSelectedPort());
+  EXPECT_EQ(frame.selected, std::vector<int>{firstIndex});
+  CRect shown, client;
+  ASSERT_TRUE(tree.GetItemRect(PortItem(other), &shown, TRUE));
+  tree.GetClientRect(&client);
+  EXPECT_TRUE(client.PtInRect(shown.CenterPoint()));
+
+  // A click on the port that was highlighted before picks it again.
+  p = LabelCentre(first);
+  AfxTestClick(tree.m_hWnd, p.x, p.y);
+  EXPECT_EQ(frame.selected, (std::vector<int>{firstIndex, firstIndex}));
+  EXPECT_EQ(firstIndex, tree.GetSelectedPort());
+
+  // A port the tree does not list leaves nothing highlighted.
+  tree.ShowPort(100000);
+  EXPECT_EQ(nullptr, tree.GetSelectedItem());
+  EXPECT_EQ(2u, frame.selected.size());
+}
+
 struct OpenMenu {
   std::vector<UINT> ids;         // the popup's items
   std::vector<UINT> nearestIds;  // the nearest-ports submenu's

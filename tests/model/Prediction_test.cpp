@@ -46,9 +46,9 @@ double M2Only(double minute, int g) { return static_cast<float>(std::cos((g - 29
 TEST(ZoneCodes, ToMinutes) {
   const struct {
     int code, minutes;
-  } cases[] = {{0, 0},     {1, 60},      {-5, -300},   {100, 6000}, {-100, -6000}, {930, 570},
-               {945, 570}, {-330, -210}, {1030, 630},  {1130, 690}, {1230, 750},   {1000, 0},
-               {1200, 0},  {1300, 0},    {-930, -570}, {101, 90},   {12, 720},     {-12, -720}};
+  } cases[] = {{0, 0},      {1, 60},      {-5, -300},   {100, 6000}, {-100, -6000}, {930, 570},
+               {945, 570},  {-330, -210}, {1030, 630},  {1130, 690}, {1230, 750},   {1000, 600},
+               {1200, 720}, {1300, 780},  {-930, -570}, {101, 90},   {12, 720},     {-12, -720}};
   for (const auto& c : cases) EXPECT_EQ(CPrediction::ZoneCodeToMinutes(c.code), c.minutes) << c.code;
 }
 
@@ -198,6 +198,22 @@ TEST(Prediction, CacheServesEveryZone) {
   EXPECT_EQ(p->HeightAt(200, 930, 1), p->HeightAt(200, 1030, 0));
   EXPECT_EQ(p->HeightAt(200, -330, 1), p->HeightAt(200, -230, 0));
   EXPECT_EQ(p->HeightAt(200, -330, 0), M2Only(200 + 210, 37));
+}
+
+TEST(Prediction, AWholeHourWrittenAsHhmmIsThatHourForEveryZone) {
+  // A port in zone 1000 is a port in zone 10: its heights in any display zone are the same,
+  // and the display zone 1000 is the display zone 10, with and without summer time.
+  const struct { int hhmm, hours; } cases[] = {{1000, 10}, {1200, 12}, {-1000, -10}, {1100, 11}};
+  for (const auto& c : cases) {
+    auto hhmm = Make(PurePort(c.hhmm, 0.0, 37, 1.0, 100, 0.5));
+    auto hours = Make(PurePort(c.hours, 0.0, 37, 1.0, 100, 0.5));
+    for (int m : {0, 90, 700, 1439}) {
+      for (int zone : {0, 1, -5, 930, c.hours, c.hhmm})
+        EXPECT_EQ(hhmm->HeightAt(m, zone, 0), hours->HeightAt(m, zone, 0)) << c.hhmm << " " << zone << " " << m;
+      EXPECT_EQ(hhmm->HeightAt(m, c.hhmm, 0), hhmm->HeightAt(m, c.hours, 0)) << c.hhmm << " " << m;
+      EXPECT_EQ(hhmm->HeightAt(m, c.hhmm, 1), hhmm->HeightAt(m, c.hours + 1, 0)) << c.hhmm << " " << m;
+    }
+  }
 }
 
 TEST(Prediction, HeightsOutsideTheCacheAreComputedAllTheSame) {
