@@ -499,6 +499,10 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
   }
   CDC mem;
   mem.CreateCompatibleDC(pDC);
+  // With nothing of the streams to show the ports go straight onto the land: one picture less
+  // to copy at each step. Streams to show need the land without them again.
+  const BOOL streams = AreDiamondsShown() || m_bShowStreams;
+  if (streams && m_bPortsOnLand) m_bLayersDirty = 1;
   if (m_bLayersDirty) {
     if (size.cx != m_seaSize.cx || size.cy != m_seaSize.cy || !m_sea.GetSafeHandle()) {
       m_sea.DeleteObject();
@@ -518,7 +522,21 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     DrawOutsideLimits(&mem, rc);
     mem.SelectObject(old);
     m_bLayersDirty = 0;
+    m_bPortsOnLand = 0;
     m_bStreamLayersDirty = 1;
+  }
+  if (m_bStreamLayersDirty && !streams) {
+    if (!m_bPortsOnLand) {
+      CBitmap* old = mem.SelectObject(&m_land);
+      DrawPorts(&mem, rc, FALSE);
+      mem.SelectObject(old);
+      m_bPortsOnLand = 1;
+    }
+    m_diamondRects.clear();
+    m_bGridDrawn = FALSE;
+    m_bStreamLayersDirty = 0;
+    m_bInfoRequest = 0;
+    m_bOverlayDirty = 1;
   }
   if (m_bStreamLayersDirty) {
     // The diamonds and the grid change with the streams, which come in after the view moved:
@@ -545,16 +563,17 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
   CRect part(0, 0, size.cx, size.cy);
   if (pUpdate) part.IntersectRect(&part, pUpdate);
   if (part.IsRectEmpty()) return;
+  CBitmap* background = m_bPortsOnLand ? &m_land : &m_background;
   CBitmap* shown = &m_composition;
   if (!HasOverlay()) {
     // Nothing over the background: it is copied to the window as it is.
-    shown = &m_background;
+    shown = background;
     m_drawnRouteLabels.clear();
     m_bOverlayDirty = 1;
   } else if (m_bOverlayDirty || m_bInfoDirty) {
     CDC back;
     back.CreateCompatibleDC(pDC);
-    CBitmap* oldBack = back.SelectObject(&m_background);
+    CBitmap* oldBack = back.SelectObject(background);
     CBitmap* old = mem.SelectObject(&m_composition);
     mem.BitBlt(0, 0, size.cx, size.cy, &back, 0, 0, SRCCOPY);
     back.SelectObject(oldBack);
@@ -796,8 +815,8 @@ BOOL CMapView::RedrawDiamondsOnly() {
   GetClientRect(&rc);
   // Only the background of the view as it stands, with no grid or overlay over it, is mended
   // in place; anything else is drawn again whole.
-  if (m_bLayersDirty || m_bGridDrawn || m_bShowStreams || HasOverlay() || !m_background.GetSafeHandle() ||
-      rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
+  if (m_bLayersDirty || m_bPortsOnLand || m_bGridDrawn || m_bShowStreams || HasOverlay() ||
+      !m_background.GetSafeHandle() || rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
     return FALSE;
   std::vector<CRect> dirty = m_diamondRects;
   if (AreDiamondsShown())

@@ -340,6 +340,24 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
     EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
         << "after scroll code " << step << ", first at " << first.x << "," << first.y;
   }
+  // Diamonds off and on again, the grid on and off: each shows as a whole drawing would.
+  const std::function<void()> changes[] = {[&] { map.SetShowDiamonds(FALSE); }, [&] { map.SetShowDiamonds(TRUE); },
+                                           [&] { map.SetShowStreamGrid(TRUE); }, [&] { map.SetShowStreamGrid(FALSE); },
+                                           [&] { map.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0); }};
+  int i = 0;
+  for (const auto& change : changes) {
+    change();
+    map.WaitForStreams();
+    AfxTestWait(100);
+    CBitmap shown, whole;
+    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
+    map.MarkLayersDirty();
+    Capture(whole);
+    CPoint first;
+    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
+        << "change " << i << ", first at " << first.x << "," << first.y;
+    ++i;
+  }
 }
 
 }  // namespace
