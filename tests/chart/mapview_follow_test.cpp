@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -128,9 +129,22 @@ TEST_F(Follow, TheChartCountsARoutesDaysAsTheCalendarDoes) {
   EXPECT_EQ(CString(" +7d"), expected[3].Right(4)) << expected[3].GetString();
   EXPECT_LT(route->GetLastPoint()->GetTime().GetHour(), 12);
   EXPECT_EQ(expected, ChartLabels());
-  // Printing and the tree take the same text (the tree's adds its " - ").
-  EXPECT_EQ(expected[3], RoutePointTimeText(*route->GetLastPoint(), TRUE));
-  EXPECT_EQ(CString("12:00"), RoutePointTimeText(*route->GetFirstPoint(), FALSE));
+  // The printed table's time column says the same, without the speed.
+  std::vector<CString> printed;
+  AfxSetTestTextHook([&](const CString& text) { printed.push_back(text); });
+  CClientDC screen(&map);
+  CDC page;
+  page.CreateCompatibleDC(&screen);
+  CBitmap paper;
+  paper.CreateCompatibleBitmap(&screen, 2000, 3000);
+  CBitmap* old = page.SelectObject(&paper);
+  map.PrintRouteTable(&page, CRect(0, 0, 2000, 3000));
+  page.SelectObject(old);
+  AfxSetTestTextHook({});
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const CString want = i == 0 ? CString("12:00") : expected[i];
+    EXPECT_NE(printed.end(), std::find(printed.begin(), printed.end(), want)) << want.GetString();
+  }
 }
 
 TEST_F(Follow, AReversedRouteIsDrawnReversedAtOnceWithoutItsOldTrack) {
