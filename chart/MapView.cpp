@@ -815,8 +815,10 @@ BOOL CMapView::RedrawDiamondsOnly() {
   GetClientRect(&rc);
   // Only the background of the view as it stands, with no grid or overlay over it, is mended
   // in place; anything else is drawn again whole.
-  if (m_bLayersDirty || m_bPortsOnLand || m_bGridDrawn || m_bShowStreams || HasOverlay() ||
-      !m_background.GetSafeHandle() || rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
+  const BOOL overlay = HasOverlay();
+  if (m_bLayersDirty || m_bPortsOnLand || m_bGridDrawn || m_bShowStreams ||
+      (overlay && (m_bOverlayDirty || m_bInfoDirty)) || !m_background.GetSafeHandle() ||
+      rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
     return FALSE;
   std::vector<CRect> dirty = m_diamondRects;
   if (AreDiamondsShown())
@@ -850,7 +852,22 @@ BOOL CMapView::RedrawDiamondsOnly() {
   mem.SelectObject(old);
   m_bStreamLayersDirty = 0;
   m_bInfoRequest = 0;
-  m_bOverlayDirty = 1;
+  if (overlay) {
+    // The route, vessel and box are as they were: over the mended background they differ from
+    // the window only where it was mended.
+    CDC back;
+    back.CreateCompatibleDC(nullptr);
+    CBitmap* oldBack = back.SelectObject(&m_background);
+    old = mem.SelectObject(&m_composition);
+    mem.BitBlt(0, 0, rc.Width(), rc.Height(), &back, 0, 0, SRCCOPY);
+    back.SelectObject(oldBack);
+    DrawRoutes(&mem, rc, TRUE, FALSE);
+    DrawVessel(&mem, rc);
+    DrawPortInfo(&mem, rc);
+    mem.SelectObject(old);
+  } else {
+    m_bOverlayDirty = 1;
+  }
   // The paint copies just these parts to the window.
   for (const CRect& r : dirty) InvalidateRect(&r, FALSE);
   return TRUE;

@@ -341,8 +341,15 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
   map.WaitForStreams();
   AfxTestWait(50);
   ASSERT_FALSE(map.GetDiamondList().empty());
-  for (UINT step : {SB_LINERIGHT, SB_LINEDOWN, SB_LINELEFT}) {
-    map.SendMessage(step == SB_LINEDOWN ? WM_VSCROLL : WM_HSCROLL, step, 0);
+  // Without anything over the chart, then with the boat over it.
+  const UINT kBoat = 99;
+  for (UINT step :
+       std::initializer_list<UINT>{SB_LINERIGHT, SB_LINEDOWN, SB_LINELEFT, kBoat, SB_LINERIGHT, SB_LINEUP}) {
+    if (step == kBoat) {
+      map.SetVesselPosition(50.7, -1.3, 90, 6);
+      continue;
+    }
+    map.SendMessage(step == SB_LINEDOWN || step == SB_LINEUP ? WM_VSCROLL : WM_HSCROLL, step, 0);
     // The streams for the new view come in and are painted.
     map.WaitForStreams();
     AfxTestWait(100);
@@ -354,9 +361,16 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
     EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
         << "after scroll code " << step << ", first at " << first.x << "," << first.y;
   }
-  // Diamonds off and on again, the grid on and off: each shows as a whole drawing would.
-  const std::function<void()> changes[] = {[&] { map.SetShowDiamonds(FALSE); }, [&] { map.SetShowDiamonds(TRUE); },
-                                           [&] { map.SetShowStreamGrid(TRUE); }, [&] { map.SetShowStreamGrid(FALSE); },
+  // Other arrows in the same places with the boat over the chart, diamonds off and on again,
+  // the grid on and off: each shows as a whole drawing would.
+  const std::function<void()> changes[] = {[&] {
+                                             map.SetStreamTime(CQsDateTime(2005, 1, 1, 15, 0, 0));
+                                             map.RecalculateStreams();
+                                           },
+                                           [&] { map.SetShowDiamonds(FALSE); },
+                                           [&] { map.SetShowDiamonds(TRUE); },
+                                           [&] { map.SetShowStreamGrid(TRUE); },
+                                           [&] { map.SetShowStreamGrid(FALSE); },
                                            [&] { map.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0); }};
   int i = 0;
   for (const auto& change : changes) {
