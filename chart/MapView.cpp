@@ -500,6 +500,10 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
   }
   CDC mem;
   mem.CreateCompatibleDC(pDC);
+  // With nothing of the streams to show the ports go straight onto the land: one picture less
+  // to copy at each step. Streams to show need the land without them again.
+  const BOOL streams = AreDiamondsShown() || m_bShowStreams;
+  if (streams && m_bPortsOnLand) m_bLayersDirty = 1;
   if (m_bLayersDirty) {
     if (size.cx != m_seaSize.cx || size.cy != m_seaSize.cy || !m_sea.GetSafeHandle()) {
       m_sea.DeleteObject();
@@ -519,7 +523,21 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     DrawOutsideLimits(&mem, rc);
     mem.SelectObject(old);
     m_bLayersDirty = 0;
+    m_bPortsOnLand = 0;
     m_bStreamLayersDirty = 1;
+  }
+  if (m_bStreamLayersDirty && !streams) {
+    if (!m_bPortsOnLand) {
+      CBitmap* old = mem.SelectObject(&m_land);
+      DrawPorts(&mem, rc, FALSE);
+      mem.SelectObject(old);
+      m_bPortsOnLand = 1;
+    }
+    m_diamondRects.clear();
+    m_bGridDrawn = FALSE;
+    m_bStreamLayersDirty = 0;
+    m_bInfoRequest = 0;
+    m_bOverlayDirty = 1;
   }
   if (m_bStreamLayersDirty) {
     // The diamonds and the grid change with the streams, which come in after the view moved:
@@ -546,16 +564,17 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
   CRect part(0, 0, size.cx, size.cy);
   if (pUpdate) part.IntersectRect(&part, pUpdate);
   if (part.IsRectEmpty()) return;
+  CBitmap* background = m_bPortsOnLand ? &m_land : &m_background;
   CBitmap* shown = &m_composition;
   if (!HasOverlay()) {
     // Nothing over the background: it is copied to the window as it is.
-    shown = &m_background;
+    shown = background;
     m_drawnRouteLabels.clear();
     m_bOverlayDirty = 1;
   } else if (m_bOverlayDirty || m_bInfoDirty) {
     CDC back;
     back.CreateCompatibleDC(pDC);
-    CBitmap* oldBack = back.SelectObject(&m_background);
+    CBitmap* oldBack = back.SelectObject(background);
     CBitmap* old = mem.SelectObject(&m_composition);
     mem.BitBlt(0, 0, size.cx, size.cy, &back, 0, 0, SRCCOPY);
     back.SelectObject(oldBack);
@@ -797,7 +816,9 @@ BOOL CMapView::RedrawDiamondsOnly() {
   GetClientRect(&rc);
   // Only the background of the view as it stands, with no grid or overlay over it, is mended
   // in place; anything else is drawn again whole.
-  if (m_bLayersDirty || m_bGridDrawn || m_bShowStreams || HasOverlay() || !m_background.GetSafeHandle() ||
+  const BOOL overlay = HasOverlay();
+  if (m_bLayersDirty || m_bPortsOnLand || m_bGridDrawn || m_bShowStreams ||
+      (overlay && (m_bOverlayDirty || m_bInfoDirty)) || !m_background.GetSafeHandle() ||
       rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
     return FALSE;
   std::vector<CRect> dirty = m_diamondRects;
@@ -832,7 +853,22 @@ BOOL CMapView::RedrawDiamondsOnly() {
   mem.SelectObject(old);
   m_bStreamLayersDirty = 0;
   m_bInfoRequest = 0;
-  m_bOverlayDirty = 1;
+  if (overlay) {
+    // The route, vessel and box are as they were: over the mended background they differ from
+    // the window only where it was mended.
+    CDC back;
+    back.CreateCompatibleDC(nullptr);
+    CBitmap* oldBack = back.SelectObject(&m_background);
+    old = mem.SelectObject(&m_composition);
+    mem.BitBlt(0, 0, rc.Width(), rc.Height(), &back, 0, 0, SRCCOPY);
+    back.SelectObject(oldBack);
+    DrawRoutes(&mem, rc, TRUE, FALSE);
+    DrawVessel(&mem, rc);
+    DrawPortInfo(&mem, rc);
+    mem.SelectObject(old);
+  } else {
+    m_bOverlayDirty = 1;
+  }
   // The paint copies just these parts to the window.
   for (const CRect& r : dirty) InvalidateRect(&r, FALSE);
   return TRUE;

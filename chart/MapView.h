@@ -315,6 +315,7 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   std::vector<DRAWN_PORT> m_drawnPorts;
   std::vector<CRect> m_diamondRects;  // where the background's diamond arrows are
   BOOL m_bGridDrawn = FALSE;          // the background has the stream grid
+  BOOL m_bPortsOnLand = FALSE;        // no streams shown: the land picture is the background
   std::vector<DRAWN_LABEL> m_drawnRouteLabels;
   std::vector<POINT> m_points;  // reused by the land drawing
   CFont m_fonts[5];

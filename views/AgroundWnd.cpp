@@ -2,9 +2,12 @@
 
 #include "model/QsDateTime.h"
 #include "platform/core/AfxLocale.h"
+#include "platform/core/AfxUserNumber.h"
+#include "platform/ui/CallLater.h"
 #include "toolkit/CbDrawHelpers.h"
 #include "views/ThemeColours.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -20,6 +23,7 @@ BEGIN_MESSAGE_MAP(CAgroundWnd, CWnd)
   ON_CONTROL(CBN_EDITUPDATE, CAgroundWnd::kTimeComboId, OnTimeEditUpdate)
   ON_CONTROL(CBN_KILLFOCUS, CAgroundWnd::kTimeComboId, OnTimeKillFocus)
   ON_CONTROL(EN_UPDATE, CAgroundWnd::kDepthEditId, OnDepthUpdate)
+  ON_CONTROL(EN_KILLFOCUS, CAgroundWnd::kDepthEditId, OnDepthKillFocus)
   ON_NOTIFY(UDN_DELTAPOS, CAgroundWnd::kDepthSpinId, OnSpinDelta)
 END_MESSAGE_MAP()
 
@@ -277,12 +281,23 @@ CString CAgroundWnd::GetDepthText() const {
 
 void CAgroundWnd::SetDepthOfWater(double dValue) {
   const CString text = AfxFormatUserNumber(dValue, 2);
+  double value = 0;
+  CString unused;
+  if (ReadDepth(text, value, unused)) m_dLastDepth = value;
   if (m_depthEdit.GetSafeHwnd()) m_depthEdit.SetWindowText(text);
 }
 
+double CAgroundWnd::MaxShownDepth() const { return m_bFeet ? kMaxDepthMetres * kFeetPerMetre : kMaxDepthMetres; }
+
+BOOL CAgroundWnd::ReadDepth(const CString& text, double& value, CString& rMessage) const {
+  return AfxReadUserNumber(text, 0.0, MaxShownDepth(), "the depth of water", m_bFeet ? "ft" : "m", value, rMessage);
+}
+
 double CAgroundWnd::ShownDepth() const {
+  if (!m_depthEdit.GetSafeHwnd()) return m_dLastDepth;
   double value = 0.0;
-  return AfxParseUserNumber(GetDepthText(), value) ? value : 0.0;
+  CString unused;
+  return ReadDepth(GetDepthText(), value, unused) ? value : m_dLastDepth;
 }
 
 double CAgroundWnd::GetDepthOfWater() const {
@@ -347,15 +362,34 @@ void CAgroundWnd::OnDepthUpdate() {
     m_depthEdit.SetSel(static_cast<int>(caret), static_cast<int>(caret));
     m_bFiltering = FALSE;
   }
+  // Text that is no depth (yet) gives the verdict of the depth before it (ShownDepth).
   if (kept && m_pHost) m_pHost->RefreshAgroundStatus();
+}
+
+void CAgroundWnd::OnDepthKillFocus() {
+  double value = 0;
+  CString message;
+  const CString text = GetDepthText();
+  if (ReadDepth(text, value, message)) {
+    m_dLastDepth = value;
+    return;
+  }
+  // A field left empty gets its depth back without a word; anything else typed is told of.
+  CString trimmed = text;
+  trimmed.Trim();
+  // The old depth comes back, and the user hears why the typed one was not taken.
+  SetDepthOfWater(m_dLastDepth);
+  if (m_pHost) m_pHost->RefreshAgroundStatus();
+  if (!trimmed.IsEmpty()) AfxCallLater(0, [message] { AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION); });
 }
 
 void CAgroundWnd::OnSpinDelta(NMHDR* pNMHDR, LRESULT* pResult) {
   *pResult = 0;  // the change is always allowed
   const NMUPDOWN* ud = reinterpret_cast<const NMUPDOWN*>(pNMHDR);
   const double value = ShownDepth();
-  if (ud->iDelta < 0 && value <= 9999.99)
-    SetDepthOfWater(value + 0.5);
+  const double top = MaxShownDepth();
+  if (ud->iDelta < 0 && value < top)
+    SetDepthOfWater(std::min(value + 0.5, top));
   else if (ud->iDelta > 0 && value >= 0.5)
     SetDepthOfWater(value - 0.5);
 }

@@ -25,6 +25,8 @@ class CAgroundWnd : public CWnd {
  public:
   static constexpr UINT kDefaultId = 118;
   static constexpr UINT kTimeComboId = 120, kDepthEditId = 121, kDepthSpinId = 122;
+  // No sounding is deeper: a depth beyond it is a slip of the keyboard.
+  static constexpr double kMaxDepthMetres = 10000.0;
   static constexpr double kDropUnknown = -100.0;
   static constexpr double kFeetPerMetre = 3.2808;
 
@@ -77,12 +79,18 @@ class CAgroundWnd : public CWnd {
   void OnTimeEditUpdate();
   void OnTimeKillFocus();
   void OnDepthUpdate();
+  void OnDepthKillFocus();
   void OnSpinDelta(NMHDR* pNMHDR, LRESULT* pResult);
 
  private:
   void CheckTime();
-  // The depth edit's value in the units shown (0 while the text is no number).
+  // The depth in the units shown: the edit's number, or while its text is no number or out of
+  // range, the depth it had before.
   double ShownDepth() const;
+  // The largest depth in the units shown.
+  double MaxShownDepth() const;
+  // Whether the text is a depth; the message for the user when it is not.
+  BOOL ReadDepth(const CString& text, double& value, CString& rMessage) const;
   void SetLabel(CTransparentStatic& label, CString& text, const CString& value);
   void MakeFonts(CDC* pDC);
 
@@ -90,6 +98,7 @@ class CAgroundWnd : public CWnd {
   CString m_strLastFiltered;
   int m_bDropUnknown = 0;
   CString m_strLastValidTime;
+  double m_dLastDepth = 0;  // units shown: the depth set, or left in the field, last
   CTransparentStatic m_depthLabel;
   CTransparentStatic m_timeLabel;
   CEdit m_depthEdit;

@@ -77,6 +77,49 @@ BOOL AfxParseUserNumber(LPCTSTR lpszText, double& value) {
   return TRUE;
 }
 
+namespace {
+
+// A bound as the user reads it: whole numbers without decimals, with the user's grouping.
+CString BoundText(double v) {
+  const bool whole = v == std::floor(v) && std::fabs(v) < 1e15;
+  CString s = AfxFormatUserNumber(v, whole ? 0 : 2);
+  if (!whole) return s;
+  const CString group = AfxGetLocaleValues().thousandSeparator;
+  std::string digits = s.GetStdString(), out;
+  const size_t first = digits[0] == '-' ? 1 : 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0 && !group.IsEmpty()) out += group.GetStdString();
+    out += digits[i];
+  }
+  return CString(out.c_str());
+}
+
+}  // namespace
+
+BOOL AfxReadUserNumber(LPCTSTR lpszText, double dMin, double dMax, LPCTSTR lpszField, LPCTSTR lpszUnit, double& value,
+                       CString& rMessage) {
+  const CString text = lpszText ? lpszText : "";
+  const CString field = lpszField ? lpszField : "the value";
+  const CString unit = lpszUnit && *lpszUnit ? CString(" ") + lpszUnit : CString();
+  double v = 0;
+  if (!AfxParseUserNumber(text, v)) {
+    const AFX_LOCALE_VALUES loc = AfxGetLocaleValues();
+    const CString dec = loc.decimalSeparator.IsEmpty() ? CString(".") : loc.decimalSeparator;
+    rMessage.Format("\"%s\" is not a number. Please type %s as a number such as %s, with \"%s\" before the decimals.",
+                    text.GetString(), field.GetString(), AfxFormatUserNumber(5.5, 1).GetString(), dec.GetString());
+    return FALSE;
+  }
+  if (!(v >= dMin && v <= dMax)) {
+    rMessage.Format("%s cannot be %s%s. Please type a number from %s to %s%s.", field.GetString(), text.GetString(),
+                    unit.GetString(), BoundText(dMin).GetString(), BoundText(dMax).GetString(), unit.GetString());
+    // The sentence starts with the field's name.
+    if (!rMessage.IsEmpty() && rMessage[0] >= 'a' && rMessage[0] <= 'z') rMessage.SetAt(0, (char)(rMessage[0] - 32));
+    return FALSE;
+  }
+  value = v;
+  return TRUE;
+}
+
 CString AfxFormatUserNumber(double value, int nDecimals) {
   if (!std::isfinite(value)) return CString();
   if (nDecimals < 0) nDecimals = 0;

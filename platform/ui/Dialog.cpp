@@ -501,28 +501,13 @@ bool parseLong(const CString& text, long long& out) {
 }
 
 // A real as the program itself writes it: a full stop, an exponent allowed.
-bool parsePlainDouble(const CString& text, double& out) {
-  std::string s = text.GetStdString();
-  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return false;
-  s = s.substr(b, e - b + 1);
-  for (char c : s)
-    if (!std::strchr("0123456789+-.eE", c)) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(s.c_str(), &end);  // the program runs in the "C" numeric locale
-  return end && *end == 0 && errno == 0 && std::isfinite(out);
-}
-
-// A real as the user types it, with their decimal separator (and thousands groups); the
-// program's own form is taken too.
+// A real as the user types it, with their decimal separator (and thousands groups) only: "5.5"
+// where the decimal separator is a comma is no number, nor is "1e20", rather than some other.
 bool parseDouble(const CString& text, double& out) {
   double v = 0;
-  if (AfxParseUserNumber(text, v) && std::isfinite(v)) {
-    out = v;
-    return true;
-  }
-  return parsePlainDouble(text, out);
+  if (!AfxParseUserNumber(text, v) || !std::isfinite(v)) return false;
+  out = v;
+  return true;
 }
 
 // A real shown to the user: the shortest form, with their decimal separator.

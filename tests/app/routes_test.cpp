@@ -256,6 +256,11 @@ TEST_F(Routes, TheChartAndTheTreeGiveAWeekLongRouteTheSameDaysAndReverseItTogeth
   EXPECT_EQ(after, chartTimes());
   ASSERT_EQ(4u, map.GetDrawnRouteLabels().size());
   EXPECT_EQ(last.x, map.GetDrawnRouteLabels().front().pt.x) << "the start is the old last waypoint";
+  map.SetExtents(-84.0, -62.0, 45.0, 28.0);
+  map.ZoomIn();
+  map.ZoomOut();
+  Settle();
+  AfxSaveWindowPng(m_frame->GetSafeHwnd(), "program_route_week_reversed.png");
 }
 
 TEST_F(Routes, ADoubleClickWithTheRouteToolMakesANewRouteInTheTreeAndTheFile) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -128,9 +129,22 @@ TEST_F(Follow, TheChartCountsARoutesDaysAsTheCalendarDoes) {
   EXPECT_EQ(CString(" +7d"), expected[3].Right(4)) << expected[3].GetString();
   EXPECT_LT(route->GetLastPoint()->GetTime().GetHour(), 12);
   EXPECT_EQ(expected, ChartLabels());
-  // Printing and the tree take the same text (the tree's adds its " - ").
-  EXPECT_EQ(expected[3], RoutePointTimeText(*route->GetLastPoint(), TRUE));
-  EXPECT_EQ(CString("12:00"), RoutePointTimeText(*route->GetFirstPoint(), FALSE));
+  // The printed table's time column says the same, without the speed.
+  std::vector<CString> printed;
+  AfxSetTestTextHook([&](const CString& text) { printed.push_back(text); });
+  CClientDC screen(&map);
+  CDC page;
+  page.CreateCompatibleDC(&screen);
+  CBitmap paper;
+  paper.CreateCompatibleBitmap(&screen, 2000, 3000);
+  CBitmap* old = page.SelectObject(&paper);
+  map.PrintRouteTable(&page, CRect(0, 0, 2000, 3000));
+  page.SelectObject(old);
+  AfxSetTestTextHook({});
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const CString want = i == 0 ? CString("12:00") : expected[i];
+    EXPECT_NE(printed.end(), std::find(printed.begin(), printed.end(), want)) << want.GetString();
+  }
 }
 
 TEST_F(Follow, AReversedRouteIsDrawnReversedAtOnceWithoutItsOldTrack) {
@@ -327,8 +341,15 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
   map.WaitForStreams();
   AfxTestWait(50);
   ASSERT_FALSE(map.GetDiamondList().empty());
-  for (UINT step : {SB_LINERIGHT, SB_LINEDOWN, SB_LINELEFT}) {
-    map.SendMessage(step == SB_LINEDOWN ? WM_VSCROLL : WM_HSCROLL, step, 0);
+  // Without anything over the chart, then with the boat over it.
+  const UINT kBoat = 99;
+  for (UINT step :
+       std::initializer_list<UINT>{SB_LINERIGHT, SB_LINEDOWN, SB_LINELEFT, kBoat, SB_LINERIGHT, SB_LINEUP}) {
+    if (step == kBoat) {
+      map.SetVesselPosition(50.7, -1.3, 90, 6);
+      continue;
+    }
+    map.SendMessage(step == SB_LINEDOWN || step == SB_LINEUP ? WM_VSCROLL : WM_HSCROLL, step, 0);
     // The streams for the new view come in and are painted.
     map.WaitForStreams();
     AfxTestWait(100);
@@ -339,6 +360,31 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
     CPoint first;
     EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
         << "after scroll code " << step << ", first at " << first.x << "," << first.y;
+  }
+  // Other arrows in the same places with the boat over the chart, diamonds off and on again,
+  // the grid on and off: each shows as a whole drawing would.
+  const std::function<void()> changes[] = {[&] {
+                                             map.SetStreamTime(CQsDateTime(2005, 1, 1, 15, 0, 0));
+                                             map.RecalculateStreams();
+                                           },
+                                           [&] { map.SetShowDiamonds(FALSE); },
+                                           [&] { map.SetShowDiamonds(TRUE); },
+                                           [&] { map.SetShowStreamGrid(TRUE); },
+                                           [&] { map.SetShowStreamGrid(FALSE); },
+                                           [&] { map.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0); }};
+  int i = 0;
+  for (const auto& change : changes) {
+    change();
+    map.WaitForStreams();
+    AfxTestWait(100);
+    CBitmap shown, whole;
+    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
+    map.MarkLayersDirty();
+    Capture(whole);
+    CPoint first;
+    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
+        << "change " << i << ", first at " << first.x << "," << first.y;
+    ++i;
   }
 }
 

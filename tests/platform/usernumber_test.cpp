@@ -93,4 +93,46 @@ TEST(UserNumber, WritesWithTheUsersDecimalSeparatorAndReadsItBack) {
   }
 }
 
+// A field's number: the user's separators only, within the field's range; anything else leaves
+// the value and says what to type.
+TEST(UserNumber, AFieldTakesOnlyANumberOfTheLocaleWithinItsRange) {
+  LocaleGuard guard;
+  const struct {
+    const char* locale;
+    const char* text;
+    bool ok;
+    double value;
+    const char* says;
+  } cases[] = {
+      {"en_US", "5.5", true, 5.5, nullptr},
+      {"en_US", "10,000", true, 10000, nullptr},
+      {"en_US", "0", true, 0, nullptr},
+      {"en_US", "5,5", false, 0, "\"5,5\" is not a number. Please type the depth of water as a number such as 5.5"},
+      {"en_US", "1e20", false, 0, "\"1e20\" is not a number"},
+      {"en_US", "100000000000000000000", false, 0,
+       "The depth of water cannot be 100000000000000000000 m. Please type a number from 0 to 10,000 m."},
+      {"en_US", "-1", false, 0, "cannot be -1 m"},
+      {"en_US", "10,000.01", false, 0, "from 0 to 10,000 m"},
+      {"de_DE", "5,5", true, 5.5, nullptr},
+      {"de_DE", "5.5", false, 0,
+       "\"5.5\" is not a number. Please type the depth of water as a number such as 5,5, with \",\" before the "
+       "decimals."},
+      {"de_DE", "20.000", false, 0, "from 0 to 10.000 m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+    ASSERT_TRUE(AfxSetLocaleOverrideByName(c.locale));
+    double v = -99;
+    CString message;
+    EXPECT_EQ(AfxReadUserNumber(c.text, 0, 10000, "the depth of water", "m", v, message) != FALSE, c.ok);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value);
+      EXPECT_TRUE(message.IsEmpty());
+    } else {
+      EXPECT_EQ(v, -99);
+      EXPECT_NE(message.Find(c.says), -1) << message.GetString();
+    }
+  }
+}
+
 }  // namespace

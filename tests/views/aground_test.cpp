@@ -3,6 +3,7 @@
 // the user's locale, the spin arrows, the units, and the texts shown.
 #include "platform/core/AfxLocale.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/MsgBox.h"
 #include "tests/views/GraphFixture.h"
 #include "tests/views/PageTestKit.h"
 #include "views/AgroundWnd.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,59 @@ TEST_F(AgroundPanel, ADecimalCommaWorksWhereTheLocaleHasOne) {
   EXPECT_EQ("1,25m", panel.GetDraughtText().GetStdString());
 }
 
+// A depth that is no number in the user's locale, or no sensible depth, is never read as some
+// other number: the verdict keeps the last depth, and on leaving the field the user is told
+// why and the last depth comes back.
+TEST_F(AgroundPanel, ADepthThatIsNoNumberHereOrOutOfRangeIsToldAndTheOldOneStays) {
+  const struct {
+    const char* locale;
+    const char* typed;
+    const char* says;
+    const char* back;
+  } cases[] = {
+      {"en_GB", "5,5", "\"5,5\" is not a number. Please type the depth of water as a number such as 5.5", "6.00"},
+      {"de_DE", "5.5", "\"5.5\" is not a number. Please type the depth of water as a number such as 5,5", "6,00"},
+      {"en_GB", "100000000000000000000", "cannot be 100000000000000000000 m. Please type a number from 0 to 10,000 m",
+       "6.00"},
+      {"en_GB", "10000.01", "from 0 to 10,000 m", "6.00"},
+  };
+  std::vector<std::string> boxes;
+  AfxSetMessageBoxHook([&](const AFX_MSGBOX_REQUEST& r) {
+    boxes.push_back(r.text);
+    return IDOK;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " '" + c.typed + "'");
+    AfxSetLocaleOverrideByName(c.locale);
+    boxes.clear();
+    panel.SetDepthOfWater(6.0);
+    Type(c.typed);
+    EXPECT_NEAR(6.0, panel.GetDepthOfWater(), 1e-9) << "read as " << panel.GetDepthOfWater();
+    EXPECT_TRUE(boxes.empty()) << "not while typing";
+    owner.SetFocus();
+    AfxTestWait(20);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
+    EXPECT_EQ(c.back, panel.GetDepthText().GetStdString());
+    EXPECT_NEAR(6.0, panel.GetDepthOfWater(), 1e-9);
+  }
+  // An emptied field gets its depth back without a word, and a depth is taken without one.
+  boxes.clear();
+  Type("");
+  owner.SetFocus();
+  AfxTestWait(20);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ("6.00", panel.GetDepthText().GetStdString());
+  AfxSetLocaleOverrideByName("en_GB");
+  boxes.clear();
+  Type("7.25");
+  owner.SetFocus();
+  AfxTestWait(20);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_NEAR(7.25, panel.GetDepthOfWater(), 1e-9);
+  AfxSetMessageBoxHook(nullptr);
+}
+
 TEST_F(AgroundPanel, TheValuesShownAndTheUnknownDrop) {
   panel.SetDraught(1.5);
   panel.SetHeightAboveDatum(4.256);
@@ -154,11 +209,12 @@ TEST_F(AgroundPanel, TheSpinStepsHalfAMetreWithinItsLimits) {
     AfxTestClick(spin->GetSafeHwnd(), r.Width() / 2, r.Height() - 2);
     AfxTestWait(5);
   };
+  // Up to the deepest depth taken, and no further.
   panel.SetDepthOfWater(9999.99);
   up();
-  EXPECT_EQ("10000.49", panel.GetDepthText().GetStdString());
+  EXPECT_EQ("10000.00", panel.GetDepthText().GetStdString());
   up();
-  EXPECT_EQ("10000.49", panel.GetDepthText().GetStdString());
+  EXPECT_EQ("10000.00", panel.GetDepthText().GetStdString());
   panel.SetDepthOfWater(0.49);
   down();
   EXPECT_EQ("0.49", panel.GetDepthText().GetStdString());

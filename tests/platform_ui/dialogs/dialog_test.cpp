@@ -143,6 +143,7 @@ TEST_F(Dialogs, OutOfRangeShowsTheRangeMessageAndStaysOpen) {
       {IDC_WIDTH, "12x", "Please enter an integer."},
       {IDC_DRAUGHT, "9.75", "Please enter a number between 0 and 9.5."},
       {IDC_DRAUGHT, "1,5", "Please enter a number."},
+      {IDC_DRAUGHT, "5e-1", "Please enter a number."},  // the program's own form is no user's number
       {IDC_NAME, "a name that is far too long", "Please enter no more than 20 characters."},
   };
   for (const Case& c : cases) {
@@ -242,6 +243,10 @@ TEST_F(Dialogs, RealsFollowTheUsersDecimalSeparator) {
     setText(h, IDC_DRAUGHT, "9,75");
     AfxTestKeyStroke(VK_RETURN, 0, "\r");
     refusedOpen = ::IsWindowVisible(h);
+    // A full stop is this locale's thousands separator: "2.25" is no number here.
+    setText(h, IDC_DRAUGHT, "2.25");
+    AfxTestKeyStroke(VK_RETURN, 0, "\r");
+    refusedOpen = refusedOpen && ::IsWindowVisible(h);
     setText(h, IDC_DRAUGHT, "2,25");
     AfxTestKeyStroke(VK_RETURN, 0, "\r");
   });
@@ -250,8 +255,9 @@ TEST_F(Dialogs, RealsFollowTheUsersDecimalSeparator) {
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(shown, "1,5");
   EXPECT_TRUE(refusedOpen);
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0], "Please enter a number between 0 and 9,5.");
+  EXPECT_EQ(boxes[1], "Please enter a number.");
   EXPECT_DOUBLE_EQ(dlg.m_draught, 2.25);
 }
 
