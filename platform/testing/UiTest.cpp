@@ -178,6 +178,16 @@ void AfxTestKey(UINT vk, BOOL down, UINT mods, LPCTSTR text, BOOL autoRepeat) {
   QApplication::sendEvent(w, &ev);
 }
 
+BOOL AfxTestKeyToDesktopDialog(UINT vk, BOOL down, UINT mods, LPCTSTR text) {
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* w = modal ? modal->focusWidget() : nullptr;
+  if (!w) return FALSE;
+  QKeyEvent ev(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey(vk), qmods(mods),
+               text ? QString::fromUtf8(text) : QString());
+  QApplication::sendEvent(w, &ev);
+  return TRUE;
+}
+
 void AfxTestKeyStroke(UINT vk, UINT mods, LPCTSTR text) {
   AfxTestKey(vk, TRUE, mods, text);
   AfxTestKey(vk, FALSE, mods, text);

@@ -32,6 +32,9 @@ void AfxTestWheel(POINT pt, int delta, UINT mods = 0);
 void AfxTestKey(UINT vk, BOOL down, UINT mods = 0, LPCTSTR text = nullptr, BOOL autoRepeat = FALSE);
 // Press and release.
 void AfxTestKeyStroke(UINT vk, UINT mods = 0, LPCTSTR text = nullptr);
+// A key press or release to the focused control of the desktop's own modal dialog (a file
+// dialog) while one is open; FALSE when none is.
+BOOL AfxTestKeyToDesktopDialog(UINT vk, BOOL down, UINT mods = 0, LPCTSTR text = nullptr);
 // What the window manager or another program does to the program's windows.
 void AfxTestApplicationState(BOOL active);  // another program took the activation, or gave it back
 void AfxTestWindowManagerMove(HWND hWnd, int x, int y);

@@ -91,6 +91,9 @@ inline QRect AfxBackingRect(const AfxWndRec* r) { return QRect(QPoint(0, 0), r->
 QPoint AfxClientOriginOnScreen(const AfxWndRec* r);
 bool AfxIsUiThread();
 void AfxEnsureDispatcher();
+// Watches the key presses that go to Qt's own windows (the desktop's file and print dialogs), so
+// that no window of ours takes the release of a key pressed there. Once per application.
+void AfxWatchForeignKeyPresses();
 void AfxNoteApplicationState(bool active);
 // While the tests report an activation change (AfxTestApplicationState).
 bool AfxTestingApplicationState();

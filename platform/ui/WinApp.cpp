@@ -66,6 +66,7 @@ std::string AfxMissingDisplay(const char* qpa, const char* waylandDisplay, const
 BOOL AfxWinInit(int argc, char** argv) {
   if (QCoreApplication::instance()) {
     AfxEnsureDispatcher();
+    AfxWatchForeignKeyPresses();
     return TRUE;
   }
   if (argc <= 0 || !argv) {
@@ -97,6 +98,7 @@ BOOL AfxWinInit(int argc, char** argv) {
   AfxAccInstall();  // after Qt's own widget objects: the last factory installed is asked first
   QApplication::setQuitOnLastWindowClosed(false);
   AfxEnsureDispatcher();
+  AfxWatchForeignKeyPresses();
   return TRUE;
 }
 

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 // ======================================================================================
 // Registry
@@ -2022,6 +2023,32 @@ bool AfxTakeKeyTranslated() {
   return was;
 }
 
+// The window each key's press went to. A window takes a key's release only when it had the
+// press: a dialog that closes on a press leaves the release to the window below it, which must
+// not act on a key the user gave the dialog.
+static HWND g_keyPressedOn[256];
+
+namespace {
+// A press that goes to one of Qt's own windows is no press of any window of ours.
+class ForeignKeyPressWatch : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && o->isWidgetType() && !dynamic_cast<NeapWidget*>(o)) {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      if (UINT vk = vkFromQt(ke->key(), ke->modifiers()); vk < 256) g_keyPressedOn[vk] = nullptr;
+    }
+    return false;
+  }
+};
+}  // namespace
+
+void AfxWatchForeignKeyPresses() {
+  static ForeignKeyPressWatch* watch = nullptr;
+  if (watch || !QCoreApplication::instance()) return;
+  watch = new ForeignKeyPressWatch;
+  QCoreApplication::instance()->installEventFilter(watch);
+}
+
 static void translateKey(NeapWidget* w, QKeyEvent* ke, bool down) {
   UINT vk = vkFromQt(ke->key(), ke->modifiers());
   if (!vk && ke->text().isEmpty()) return;
@@ -2059,9 +2086,17 @@ static void translateKey(NeapWidget* w, QKeyEvent* ke, bool down) {
   }
   HWND target = g_focus && AfxRec(g_focus) ? g_focus : w->m_h;
   if (!AfxRec(target)) return;
+  HWND pressedOn = nullptr;
+  if (vk && !down) pressedOn = std::exchange(g_keyPressedOn[vk], nullptr);
   // No keys for a disabled window (the owner of a modal loop): no accelerators, no menus either.
   if (inputRefused(target)) {
     if (down) g_altTap = false;
+    return;
+  }
+  if (vk && down) {
+    g_keyPressedOn[vk] = target;
+  } else if (vk && pressedOn != target) {
+    if (vk == VK_MENU) g_altTap = false;  // an Alt pressed elsewhere is no tap here
     return;
   }
   bool alt = (g_keys[VK_MENU] & 0x80) != 0;

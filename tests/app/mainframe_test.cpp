@@ -5,6 +5,8 @@
 #include "model/AngleFactorDB.h"
 #include "model/Position.h"
 #include "platform/core/AfxResource.h"
+#include "platform/ui/CallLater.h"
+#include "platform/ui/CommonDlg.h"
 #include "toolkit/CbGradientTheme.h"
 
 #include <climits>
@@ -852,6 +854,55 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   EXPECT_EQ(CQsDateTime(2025, 7, 1, 23, 28, 0), m_frame->GetCurrentZoneTime());
   EXPECT_EQ(23 * 60 + 28, graph.GetTimeMark());
   Command(ID_USE_CURRENT_TIME);
+}
+
+TEST_F(Program, ReturnInTheSaveAsDialogDoesNotAlsoOpenTheTablesDay) {
+  ASSERT_NE(nullptr, Start());
+  PickDate(5, 12, 2025);
+  Command(ID_VIEW_TABLE);
+  Command(ID_CALCULATE_TABLE);
+  CTableWnd& table = Right().Table();
+  ASSERT_TRUE(table.IsCalculated());
+  table.SetFocus();
+  // Day 22, by the arrow keys.
+  for (int i = 0; i < 60 && table.GetSelectedDay() != 22; ++i) {
+    const int sel = table.GetSelectedDay();
+    AfxTestKeyStroke(sel < 22 ? VK_DOWN : VK_UP);
+    if ((sel < 22) != (table.GetSelectedDay() <= 22) || table.GetSelectedDay() == sel) {
+      if (table.GetSelectedDay() != sel) AfxTestKeyStroke(sel < 22 ? VK_UP : VK_DOWN);
+      AfxTestKeyStroke(sel < 22 ? VK_RIGHT : VK_LEFT);
+    }
+  }
+  ASSERT_EQ(22, table.GetSelectedDay());
+
+  // Ctrl+S, a name typed into the desktop's file dialog, Return.
+  const std::string path = (m_root / "december.txt").string();
+  bool typed = false;
+  std::function<void()> type = [&] {
+    if (!AfxTestKeyToDesktopDialog('A', TRUE, AFX_TEST_CTRL)) {
+      AfxCallLater(20, type);
+      return;
+    }
+    for (char c : path) {
+      const char text[2] = {c, 0};
+      AfxTestKeyToDesktopDialog(0, TRUE, 0, text);
+    }
+    AfxTestKeyToDesktopDialog(VK_RETURN, TRUE, 0, "\r");
+    typed = true;
+  };
+  AfxSetFileDialogHook([](const AFX_FILEDLG_REQUEST&) { return AFX_FILEDLG_ANSWER{}; });  // the real dialog
+  AfxCallLater(20, type);
+  AfxTestKey('S', TRUE, AFX_TEST_CTRL, "\x13");
+  AfxSetFileDialogHook(nullptr);
+  ASSERT_TRUE(typed);
+  // The releases come to the table, which had the focus back before they did.
+  AfxTestKey(VK_RETURN, FALSE, 0, "\r");
+  AfxTestKey('S', FALSE, AFX_TEST_CTRL, "\x13");
+  Settle();
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(Right().IsTableVisible());
+  EXPECT_FALSE(Right().IsGraphVisible());
+  EXPECT_EQ(5, Selected().GetDay());
 }
 
 TEST_F(Program, TheRecentPortsMenuListsThePortsLookedAt) {

@@ -2,12 +2,22 @@
 // and mouse and key input through real Qt events.
 #include "platform/testing/UiTest.h"
 #include "platform/ui/AfxWin.h"
+#include "platform/ui/CallLater.h"
+#include "platform/ui/CommonDlg.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -446,6 +456,99 @@ TEST_F(Windows, KeysBecomeVirtualKeyMessagesWithCharactersAndNoAutoRepeatKeyUps)
   ASSERT_FALSE(g_log.empty());
   EXPECT_EQ((WPARAM)VK_LEFT, g_log[0].wp);
   EXPECT_NE(0, g_log[0].lp & (1 << 24));  // an extended key
+}
+
+// A window that closes on a key's press, as a dialog does on Return, handing the focus back.
+class CClosesOnPress : public CLogWnd {
+ public:
+  CClosesOnPress() : CLogWnd("dialog") {}
+  CWnd* m_pBack = nullptr;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+      g_log.push_back({m_name, message, wParam, lParam});
+      m_pBack->SetFocus();
+      DestroyWindow();
+      return 0;
+    }
+    return CLogWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A window that runs something on a key's press (a dialog it opens, say).
+class COnPress : public CLogWnd {
+ public:
+  COnPress() : CLogWnd("below") {}
+  std::function<void()> m_onReturn;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT r = CLogWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == VK_RETURN && m_onReturn) std::exchange(m_onReturn, nullptr)();
+    return r;
+  }
+};
+
+TEST_F(Windows, AWindowTakesAKeysReleaseOnlyWhenItHadThePress) {
+  COnPress below;
+  MakeTop(below);
+  below.SetFocus();
+  // Its own keys: the press and the release.
+  g_log.clear();
+  AfxTestKeyStroke(VK_RETURN, 0, "\r");
+  EXPECT_EQ((std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}), messagesOf("below"));
+
+  // A window of ours closes on the press: the release reaches the window below, which ignores it.
+  CClosesOnPress dialog;
+  dialog.m_pBack = &below;
+  MakeTop(dialog, 150, 150, 200, 100);
+  dialog.SetFocus();
+  ASSERT_EQ(&dialog, CWnd::GetFocus());
+  g_log.clear();
+  AfxTestKey(VK_RETURN, TRUE, 0, "\r");
+  ASSERT_FALSE(::IsWindow(dialog.m_hWnd));
+  ASSERT_EQ(below.m_hWnd, ::GetFocus());
+  AfxTestKey(VK_RETURN, FALSE, 0, "\r");
+  EXPECT_EQ(std::vector<std::string>{"dialog"}, names(WM_KEYDOWN));
+  EXPECT_TRUE(names(WM_KEYUP).empty());
+  EXPECT_TRUE(names(WM_CHAR).empty());
+
+  // The desktop's file dialog takes Return on its press and closes: the same.
+  char tmpl[] = "/tmp/neapwise-keys-XXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  bool typed = false;
+  std::function<void()> type = [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* edit = modal ? modal->focusWidget() : nullptr;
+    if (!edit) {
+      AfxCallLater(20, type);
+      return;
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(edit, &press);
+    typed = true;
+  };
+  AfxCallLater(5000, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();  // never hangs the test
+  });
+  // Opened by a Return of the window below, whose release the dialog gets.
+  CFileDialog save(FALSE, "txt", (dir + "/tides.txt").c_str(), OFN_HIDEREADONLY, nullptr, &below);
+  INT_PTR answer = 0;
+  below.m_onReturn = [&] {
+    AfxCallLater(20, type);
+    answer = save.DoModal();
+  };
+  g_log.clear();
+  AfxTestKey(VK_RETURN, TRUE, 0, "\r");
+  EXPECT_EQ(IDOK, answer);
+  EXPECT_TRUE(typed);
+  below.SetFocus();
+  AfxTestKey(VK_RETURN, FALSE, 0, "\r");
+  EXPECT_EQ(std::vector<std::string>{"below"}, names(WM_KEYDOWN));
+  EXPECT_TRUE(names(WM_KEYUP).empty());
+  ::rmdir(dir.c_str());
+
+  // And its next keys are its own again.
+  g_log.clear();
+  AfxTestKeyStroke(VK_RETURN, 0, "\r");
+  EXPECT_EQ((std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}), messagesOf("below"));
 }
 
 TEST_F(Windows, AltAloneAndF10AskTheTopLevelWindowForItsMenu) {
