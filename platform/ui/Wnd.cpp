@@ -575,6 +575,17 @@ static bool inputRefused(HWND h) {
   return false;
 }
 
+// Where the focus goes when its window hides, is disabled or goes: the nearest window above it
+// that is shown, takes input and is not going, so the keys keep reaching the frame.
+static HWND focusHeirOf(HWND h) {
+  for (AfxWndRec* r = AfxRec(h); r && (r->style & WS_CHILD);) {
+    HWND up = r->parent;
+    r = AfxRec(up);
+    if (r && !r->destroying && IsWindowVisible(up) && !inputRefused(up)) return up;
+  }
+  return nullptr;
+}
+
 // The enabled window a disabled one waits for: the topmost visible window it owns that takes input.
 static HWND modalWindowOf(HWND disabled) {
   for (auto it = g_topLevels.rbegin(); it != g_topLevels.rend(); ++it) {
@@ -810,9 +821,12 @@ BOOL DestroyWindow(HWND hWnd) {
   auto inTree = [&](HWND x) { return x == hWnd || ::IsChild(hWnd, x); };
   if (g_capture && inTree(g_capture)) ::ReleaseCapture();
   if (g_trackGrab && inTree(g_trackGrab)) AfxSetTrackingGrab(nullptr);
+  HWND focusHeir = nullptr;
   if (g_focus && inTree(g_focus)) {
     HWND old = g_focus;
+    focusHeir = focusHeirOf(hWnd);
     g_focus = nullptr;
+    if (AfxRec(old)) AfxRec(old)->w->clearFocus();
     ::SendMessage(old, WM_KILLFOCUS, 0, 0);
   }
   r = AfxRec(hWnd);
@@ -824,6 +838,7 @@ BOOL DestroyWindow(HWND hWnd) {
   }
   if (g_active == hWnd) g_active = nullptr;
   destroyTree(hWnd, true);
+  if (focusHeir && !g_focus && AfxRec(focusHeir)) ::SetFocus(focusHeir);
   return TRUE;
 }
 
@@ -859,7 +874,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
       r->style &= ~WS_DISABLED;
     else
       r->style |= WS_DISABLED;
-    if (!bEnable && (g_focus == hWnd)) ::SetFocus(nullptr);
+    if (!bEnable && g_focus == hWnd) ::SetFocus(focusHeirOf(hWnd));
     ::SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
   }
   return wasDisabled;
@@ -1058,10 +1073,14 @@ HWND SetFocus(HWND hWnd) {
     }
   }
   g_focus = hWnd;
+  // Without a focus window the keys go to the active window, not to the one that had it.
+  if (!hWnd && old && AfxRec(old)) AfxRec(old)->w->clearFocus();
   if (old && AfxRec(old)) ::SendMessage(old, WM_KILLFOCUS, (WPARAM)hWnd, 0);
   if (hWnd && AfxRec(hWnd) && g_focus == hWnd) {
     AfxRec(hWnd)->w->setFocus(Qt::OtherFocusReason);
     ::SendMessage(hWnd, WM_SETFOCUS, (WPARAM)old, 0);
+    // A reader follows the focus: the window, or the item of it that has the focus.
+    if (g_focus == hWnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hWnd, OBJID_CLIENT, CHILDID_SELF);
   }
   return old;
 }
@@ -1389,7 +1408,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       }
     } else {
       r->w->hide();
-      if (g_focus && (g_focus == hWnd || IsChild(hWnd, g_focus))) ::SetFocus(nullptr);
+      if (g_focus && (g_focus == hWnd || IsChild(hWnd, g_focus))) ::SetFocus(focusHeirOf(hWnd));
     }
     WINDOWPOS wp{hWnd,
                  nullptr,
