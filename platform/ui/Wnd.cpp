@@ -1038,7 +1038,8 @@ static HWND afxActivate(HWND hWnd, bool tellQt) {
   HWND old = g_active;
   if (!AfxRec(top) || old == top) return old;
   g_active = top;
-  if (old && AfxRec(old)) {
+  if (AfxWndRec* o = AfxRec(old)) {
+    if (g_focus && ::IsChild(old, g_focus)) o->lastFocus = g_focus;  // for when it is active again
     ::SendMessage(old, WM_NCACTIVATE, FALSE, 0);
     ::SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), (LPARAM)top);
   }
@@ -2487,8 +2488,16 @@ static LRESULT OnDefWindowPosChanged(HWND hWnd, AfxWndRec* r, const WINDOWPOS* w
 }
 
 static LRESULT OnDefActivate(HWND hWnd, WPARAM wParam) {
-  // An activated window takes the focus unless one of its children has it.
-  if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && g_focus != hWnd && !IsChild(hWnd, g_focus)) ::SetFocus(hWnd);
+  // An activated window takes the focus unless one of its children has it; the child that had
+  // it when the window was deactivated (before a dialog, say) gets it back.
+  if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && g_focus != hWnd && !IsChild(hWnd, g_focus)) {
+    AfxWndRec* r = AfxRec(hWnd);
+    const HWND back = r ? r->lastFocus : nullptr;
+    if (back && ::IsChild(hWnd, back) && IsWindowVisible(back) && !inputRefused(back))
+      ::SetFocus(back);
+    else
+      ::SetFocus(hWnd);
+  }
   return 0;
 }
 

@@ -148,3 +148,59 @@ TEST_F(Keyboard, AClickOnTheTideTimesFocusesThemAndDrawsTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last thing a reader was told the focus is on.
+CString LastFocus(const std::vector<CString>& events) {
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (it->Find("Focus ") == 0) return *it;
+  return "";
+}
+
+// After a menu closes, by Esc or with a command chosen, and after a dialog closes, the focus is
+// back on the control that had it and a reader is told so. Moving to the next menu by arrow
+// leaves the reader on the menu's item, not on its title.
+TEST_F(Keyboard, TheFocusComesBackAfterMenusAndDialogs) {
+  ASSERT_NE(nullptr, Start());
+  AfxTestAccessibilityOn();
+  ClickPort(PortIndex("Aberdeen"));
+  ASSERT_EQ(Where(this, m_frame), "tree");
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  auto keys = [this](std::initializer_list<UINT> vks) {
+    for (UINT vk : vks) {
+      AfxTestKeyStroke(vk);
+      Settle();
+    }
+  };
+  keys({VK_F10, VK_DOWN, VK_RIGHT});
+  EXPECT_EQ(CString("Focus MenuItem 'Status Bar'"), LastFocus(events));
+  events.clear();
+  keys({VK_ESCAPE, VK_ESCAPE});
+  EXPECT_EQ(Where(this, m_frame), "tree");
+  EXPECT_EQ(CString("Focus TreeItem 'Aberdeen'"), LastFocus(events));
+  // A command chosen: View > Status Bar, twice.
+  for (int i = 0; i < 2; ++i) {
+    events.clear();
+    keys({VK_F10, VK_RIGHT, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(i == 1, m_frame->GetStatusBar().IsWindowVisible()) << i;
+    EXPECT_EQ(Where(this, m_frame), "tree") << i;
+    EXPECT_EQ(CString("Focus TreeItem 'Aberdeen'"), LastFocus(events)) << i;
+  }
+  // A dialog: Options, closed with Esc.
+  events.clear();
+  CTestCallLater answer(20, [this] {
+    AfxTestWait(5000, [] { return dynamic_cast<CDialog*>(CWnd::GetActiveWindow()) != nullptr; });
+    EXPECT_NE(Where(this, m_frame), "tree");
+    AfxTestKeyStroke(VK_ESCAPE);
+  });
+  AfxTestKeyStroke('O', AFX_TEST_CTRL, "\x0f");
+  ASSERT_TRUE(answer.Wait());
+  Settle();
+  AfxTestAccRecordEvents(nullptr);
+  EXPECT_EQ(Where(this, m_frame), "tree");
+  EXPECT_EQ(CString("Focus TreeItem 'Aberdeen'"), LastFocus(events));
+}
+
+}  // namespace
