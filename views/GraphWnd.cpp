@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CGraphWnd, CWnd)
   ON_WM_KEYDOWN()
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 END_MESSAGE_MAP()
 
 namespace {
@@ -684,6 +685,7 @@ void CGraphWnd::OnPaint() {
 }
 
 void CGraphWnd::OnSetFocus(CWnd*) { Invalidate(FALSE); }
+void CGraphWnd::OnEditCopy() { CopyToClipboard(); }
 void CGraphWnd::OnKillFocus(CWnd*) { Invalidate(FALSE); }
 
 void CGraphWnd::OnLButtonUp(UINT, CPoint) {

@@ -2,6 +2,8 @@
 // panes and their controls, comes back after menus and dialogs, and reaches what a mouse reaches.
 #include "tests/app/FrameFixture.h"
 
+#include "platform/ui/Clipboard.h"
+
 using namespace app_test;
 
 namespace {
@@ -201,6 +203,41 @@ TEST_F(Keyboard, TheFocusComesBackAfterMenusAndDialogs) {
   AfxTestAccRecordEvents(nullptr);
   EXPECT_EQ(Where(this, m_frame), "tree");
   EXPECT_EQ(CString("Focus TreeItem 'Aberdeen'"), LastFocus(events));
+}
+
+// The monthly table's invitation answers Enter and Space as a click; Ctrl+C copies the page
+// shown, the graph as a picture and the table as text, wherever the focus is in the panes.
+TEST_F(Keyboard, TheTableAnswersEnterAndSpaceAndCtrlCCopiesThePage) {
+  ASSERT_NE(nullptr, Start());
+  ClickPort(PortIndex("Aberdeen"));
+  AfxEmptyClipboard();
+  AfxTestKeyStroke('C', AFX_TEST_CTRL, "\x03");
+  Settle();
+  std::vector<BYTE> emf;
+  EXPECT_TRUE(AfxGetClipboardEmf(emf));
+  Command(ID_VIEW_TABLE);
+  CTableWnd& table = Right().Table();
+  const struct {
+    const char* port;
+    UINT vk;
+    const char* text;
+  } keys[] = {{"Dover, England", VK_RETURN, "\r"}, {"Aberdeen", VK_SPACE, " "}};
+  for (const auto& k : keys) {
+    ClickPort(PortIndex(k.port));
+    ASSERT_FALSE(table.IsCalculated()) << k.port;
+    table.SetFocus();
+    AfxTestKeyStroke(k.vk, 0, k.text);
+    Settle();
+    EXPECT_TRUE(table.IsCalculated()) << k.port;
+  }
+  Left().PortsTree().SetFocus();
+  AfxSetClipboardText("none");
+  AfxTestKeyStroke('C', AFX_TEST_CTRL, "\x03");
+  Settle();
+  CString text;
+  ASSERT_TRUE(AfxGetClipboardText(text));
+  EXPECT_NE(-1, text.Find("Aberdeen")) << (LPCTSTR)text.Left(80);
+  AfxEmptyClipboard();
 }
 
 }  // namespace
