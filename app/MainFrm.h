@@ -163,6 +163,16 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // ---- The keyboard round the panes (MainFrmKeyboard.cpp) ----
+  // The panes F6 goes round, shown ones only: the left column's trees and tide times, the page,
+  // the running-aground panel.
+  std::vector<CWnd*> GetKeyboardPanes() const;
+  // The controls of a pane that Tab stops at; a view without controls is one itself.
+  std::vector<HWND> GetKeyboardStops(CWnd* pPane) const;
+  void OnNextPane();
+  void OnPrevPane();
 
   int OnCreate(LPCREATESTRUCT lpcs);
   void OnDestroy();
@@ -173,6 +183,8 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void OnPaint();
   void OnSetFocus(CWnd*) {}
   void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  // The underlined letters of the owner-drawn context menus choose their items.
+  LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
 
   // ---- Commands ----
   void OnViewGraph();
@@ -322,6 +334,9 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void SetStatusPanes(BOOL bGps);
   CString ZoneCaption(int nZone, int bSummer) const { return ZoneCaption(nZone, bSummer, m_prediction.GetArea()); }
   CGraphWnd& Graph() const { return GetRightPane()->Graph(); }
+  void MovePaneFocus(int nStep);
+  // FALSE when the focus is not the panes' (a bar's edit) or its control wants the Tab.
+  BOOL MoveTabFocus(BOOL bBackwards);
 
   // ---- Members, in the order they are built ----
   VxMenu m_contextMenu;
