@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,8 +77,25 @@ bool WaitUntil(int timeoutMs, F done) {
   }
 }
 
-// True once a client can connect to the display and the server answers it.
-inline bool AcceptsConnections(const std::string& display) {
+// True once the server of the process given takes a connection on the display (its socket is
+// that process's, not another server's that took the same number) and answers an X client.
+inline bool AcceptsConnections(const std::string& display, pid_t pid) {
+  const std::string path = "/tmp/.X11-unix/X" + display;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  // The abstract socket first, as clients try it.
+  std::memcpy(a.sun_path + 1, path.data(), std::min(path.size(), sizeof a.sun_path - 2));
+  bool ours = false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), (socklen_t)(offsetof(sockaddr_un, sun_path) + 1 + path.size())) ==
+      0) {
+    ucred peer{};
+    socklen_t len = sizeof peer;
+    ours = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.pid == pid;
+  }
+  ::close(fd);
+  if (!ours) return false;
   xcb_connection_t* c = xcb_connect((":" + display).c_str(), nullptr);
   const bool ok = c && !xcb_connection_has_error(c) && xcb_get_setup(c);
   if (c) xcb_disconnect(c);
@@ -116,19 +137,31 @@ class CXvfb {
     if (xvfb.empty()) return;
     // Xvfb writes the display it took to the pipe.
     int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    // Without -noreset the server resets whenever its last client goes (a test's own look at
+    // it), and refuses the clients that come meanwhile.
     std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
-    if (bEndWithLastClient) args.push_back("-terminate");
+    args.push_back(bEndWithLastClient ? "-terminate" : "-noreset");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&m_pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = 0;
+    // The server ends with the test process, even one that crashes, and holds none of its
+    // output: an orphan would keep ctest waiting for the end of the test's output.
+    const pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) ::_exit(127);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::dup2(fds[1], 3);
+      ::execve(xvfb.c_str(), argv.data(), environ);
+      ::_exit(127);
+    }
+    if (m_pid < 0) m_pid = 0;
     m_bSpawned = m_bSpawned || m_pid > 0;
-    posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     // A generous minute for the display's number; a server that never says is stopped.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -151,7 +184,7 @@ class CXvfb {
                                                  m_pid = 0;
                                                  return true;
                                                }
-                                               return AcceptsConnections(number);
+                                               return AcceptsConnections(number, m_pid);
                                              }));
     if (answers && m_pid) {
       m_display = number;
