@@ -138,6 +138,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   UpdateAgroundStatus(TRUE);
   ShowTimeZoneCaption(TRUE);
 
+  // The splash stays up a moment before it goes.
+  if (CSplashWnd::GetSplash()) ::Sleep(kSplashPause);
   HideSplashScreen();
   SetTimer(kTimerId, kTimerPeriod, nullptr);
   GetLeftPane()->RecalcLayout();

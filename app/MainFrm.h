@@ -35,6 +35,7 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
  public:
   static constexpr UINT kTimerId = 1;
   static constexpr UINT kTimerPeriod = 60000;
+  static constexpr DWORD kSplashPause = 500;  // ms the splash stays before the frame shows
   static constexpr int kMinWidth = 640, kMinHeight = 450;
 
   CMainFrame();

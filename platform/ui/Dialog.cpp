@@ -130,9 +130,14 @@ BOOL CDialog::CreateFromTemplate(const AFX_DLGTEMPLATE* t, CWnd* pParentWnd, BOO
     style |= WS_POPUP;
   HWND owner = pParentWnd ? pParentWnd->GetSafeHwnd() : (AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr);
   LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_3DFACE + 1));
-  if (!CWnd::CreateEx(WS_EX_CONTROLPARENT | ((t->dwStyle & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0), cls,
-                      t->lpszCaption, style, rc.left, rc.top, rc.Width(), rc.Height(), owner, nullptr))
+  const DWORD exStyle = WS_EX_CONTROLPARENT | ((t->dwStyle & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+  // The template gives the client area; a top-level dialog's frame comes around it.
+  CRect whole(0, 0, rc.Width(), rc.Height());
+  if (!(style & WS_CHILD)) ::AdjustWindowRectEx(&whole, style, FALSE, exStyle);
+  if (!CWnd::CreateEx(exStyle, cls, t->lpszCaption, style, rc.left, rc.top, whole.Width(), whole.Height(), owner,
+                      nullptr))
     return FALSE;
+  if (!(style & WS_CHILD)) AfxKeepClientSize(m_hWnd);
   SendMessage(WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), FALSE);
   for (int i = 0; i < t->nItems; ++i) {
     const AFX_DLGITEM& it = t->pItems[i];

@@ -321,9 +321,12 @@ INT_PTR CPropertySheet::DoModal() {
   HWND top = parent ? GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : nullptr;
   LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_3DFACE + 1));
   CString caption = m_psh.pszCaption ? CString(m_psh.pszCaption) : m_strCaption;
-  if (!CWnd::CreateEx(WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME, cls, caption, WS_CAPTION | WS_SYSMENU, 0, 0, clientW,
-                      clientH, top, nullptr))
-    return -1;
+  // The layout above is of the client area; the frame comes around it.
+  const DWORD style = WS_CAPTION | WS_SYSMENU, exStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
+  CRect whole(0, 0, clientW, clientH);
+  ::AdjustWindowRectEx(&whole, style, FALSE, exStyle);
+  if (!CWnd::CreateEx(exStyle, cls, caption, style, 0, 0, whole.Width(), whole.Height(), top, nullptr)) return -1;
+  AfxKeepClientSize(m_hWnd);
   SendMessage(WM_SETFONT, (WPARAM)font.GetSafeHandle(), FALSE);
   m_bEnded = FALSE;
   m_nResult = IDCANCEL;

@@ -78,6 +78,9 @@ struct AfxWndRec {
   // included), and the frame extents it was sized with, to size it again once they are known.
   QRect wantWhole;
   QMargins extentsUsed;
+  // Sized for its contents (a dialog from its template): when the frame turns out other than
+  // the one it was sized with, the client area keeps its size and the whole window changes.
+  bool keepClient = false;
   HICON iconBig = nullptr, iconSmall = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -91,6 +92,12 @@ bool askExtents(xcb_connection_t* c, QMargins* out) {
   xcb_flush(c);
   // Absurd answers are no answer.
   if (got && (out->left() > 200 || out->right() > 200 || out->top() > 200 || out->bottom() > 200)) return false;
+  // The window manager counts the screen's pixels; the windows' sizes are in Qt's scaled ones.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (const qreal dpr = screen ? screen->devicePixelRatio() : 1.0; got && dpr > 1.0) {
+    auto scaled = [dpr](int v) { return (int)std::lround(v / dpr); };
+    *out = QMargins(scaled(out->left()), scaled(out->top()), scaled(out->right()), scaled(out->bottom()));
+  }
   return got;
 }
 

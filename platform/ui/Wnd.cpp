@@ -114,21 +114,29 @@ bool AfxIsUiThread() {
 }
 
 static bool isChildStyle(const AfxWndRec* r) { return (r->style & WS_CHILD) != 0; }
-static bool hasNativeFrame(const AfxWndRec* r) {
-  return !isChildStyle(r) && !(r->style & WS_POPUP) && (r->style & WS_CAPTION) == WS_CAPTION;
+// A top-level window with a title bar gets the window manager's frame around its client area.
+static bool nativeFrameStyle(DWORD style) {
+  return !(style & WS_CHILD) && !(style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION;
+}
+static bool hasNativeFrame(const AfxWndRec* r) { return nativeFrameStyle(r->style); }
+
+// The borders the layer draws itself around a window of these styles (no native frame).
+static int drawnBorder(DWORD style, DWORD exStyle) {
+  int b = 0;
+  if (style & WS_THICKFRAME)
+    b += 4;
+  else if (style & WS_DLGFRAME)
+    b += 3;
+  else if (style & WS_BORDER)
+    b += 1;
+  if (exStyle & WS_EX_CLIENTEDGE) b += 2;
+  if (exStyle & WS_EX_STATICEDGE) b += 1;
+  return b;
 }
 
 QMargins AfxNonClientMargins(const AfxWndRec* r) {
   if (hasNativeFrame(r)) return QMargins();
-  int b = 0;
-  if (r->style & WS_THICKFRAME)
-    b += 4;
-  else if (r->style & WS_DLGFRAME)
-    b += 3;
-  else if (r->style & WS_BORDER)
-    b += 1;
-  if (r->exStyle & WS_EX_CLIENTEDGE) b += 2;
-  if (r->exStyle & WS_EX_STATICEDGE) b += 1;
+  const int b = drawnBorder(r->style, r->exStyle);
   QMargins m(b, b, b, b);
   if ((r->style & WS_VSCROLL) && r->sb[SB_VERT].visible) m.setRight(m.right() + 16);
   if ((r->style & WS_HSCROLL) && r->sb[SB_HORZ].visible) m.setBottom(m.bottom() + 16);
@@ -282,11 +290,19 @@ struct PostedEvent : QEvent {
   MSG msg;
 };
 
+// While the thread sleeps, messages posted to it wait here, in order.
+bool g_sleeping = false;
+std::vector<MSG> g_heldWhileSleeping;
+
 class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
     if (e->type() == kPostedType) {
       MSG m = static_cast<PostedEvent*>(e)->msg;
+      if (g_sleeping) {
+        g_heldWhileSleeping.push_back(m);
+        return true;
+      }
       if (m.message == WM_QUIT) {
         AfxNoteQuit((int)m.wParam);
         return true;
@@ -413,6 +429,27 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   MSG m{hWnd, Msg, wParam, lParam, 0, g_cursor};
   QCoreApplication::postEvent(g_dispatcher, new PostedEvent(m));
   return TRUE;
+}
+
+void Sleep(DWORD dwMilliseconds) {
+  QElapsedTimer t;
+  t.start();
+  if (!QCoreApplication::instance() || !g_dispatcher || !AfxIsUiThread() || g_sleeping) {
+    QThread::msleep(dwMilliseconds);
+    return;
+  }
+  // The program does nothing meanwhile, but the desktop still shows what it drew before: the
+  // window system maps and paints the windows already shown. Input and posted messages wait.
+  g_sleeping = true;
+  while (t.elapsed() < (qint64)dwMilliseconds) {
+    const int left = (int)std::max<qint64>(1, (qint64)dwMilliseconds - t.elapsed());
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, std::min(left, 10));
+    if (t.elapsed() < (qint64)dwMilliseconds) QThread::msleep((unsigned long)std::min(left, 5));
+  }
+  g_sleeping = false;
+  std::vector<MSG> held;
+  held.swap(g_heldWhileSleeping);
+  for (const MSG& m : held) QCoreApplication::postEvent(g_dispatcher, new PostedEvent(m));
 }
 
 BOOL PostThreadMessage(DWORD, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -1255,6 +1292,25 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
   const QRect g = wholeRect(r);
   SetRect(lpRect, g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
   return TRUE;
+}
+
+BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExStyle) {
+  if (!lpRect) return FALSE;
+  // The layer puts no menu bar in the non-client area: a menu adds nothing.
+  QMargins m;
+  if (nativeFrameStyle(dwStyle))
+    m = AfxWindowManagerExtents(nullptr);
+  else if (const int b = drawnBorder(dwStyle, dwExStyle))
+    m = QMargins(b, b, b, b);
+  lpRect->left -= m.left();
+  lpRect->top -= m.top();
+  lpRect->right += m.right();
+  lpRect->bottom += m.bottom();
+  return TRUE;
+}
+
+void AfxKeepClientSize(HWND hWnd) {
+  if (AfxWndRec* r = AfxRec(hWnd)) r->keepClient = true;
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
@@ -2167,6 +2223,11 @@ static void fitToFrameExtents(AfxWndRec* r) {
   }
   AfxWindowManagerExtents(r);  // remembers them for the windows that follow
   r->extentsUsed = now;
+  if (r->keepClient) {
+    // Sized for its contents: the frame grows around the client area instead.
+    r->wantWhole = QRect(r->wantWhole.topLeft(), r->w->size().grownBy(now));
+    return;
+  }
   const QRect want = r->wantWhole;
   const QSize client(std::max(0, want.width() - now.left() - now.right()),
                      std::max(0, want.height() - now.top() - now.bottom()));
@@ -2221,7 +2282,7 @@ bool NeapWidget::event(QEvent* e) {
     case QEvent::Timer: {
       int qid = static_cast<QTimerEvent*>(e)->timerId();
       AfxWndRec* r = AfxRec(m_h);
-      if (!r) return true;
+      if (!r || g_sleeping) return true;  // a tick missed while the thread sleeps comes again
       for (auto& t : r->timers) {
         if (t.second.qtId == qid) {
           MSG m{m_h, WM_TIMER, t.first, (LPARAM)t.second.proc, 0, g_cursor};

@@ -142,6 +142,13 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH 
 HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpszClass, LPCTSTR lpszName, DWORD dwStyle, int x, int y, int cx, int cy,
                     HWND hWndParent, HMENU hMenu, HINSTANCE hInst, LPVOID lpParam);
 BOOL DestroyWindow(HWND hWnd);
+// The whole window around the client rectangle given, for windows of these styles: the window
+// manager's frame for a top-level window with a title bar (as far as it is known), the drawn
+// borders for others.
+BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
+// A top-level window sized for its contents: its client area keeps its size when the window
+// manager's frame around it turns out other than expected.
+void AfxKeepClientSize(HWND hWnd);
 BOOL IsWindow(HWND hWnd);  // safe from any thread
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
@@ -221,6 +228,9 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
 DWORD GetCurrentThreadId();
+// The calling thread waits. On the UI thread the windows already shown are still mapped and
+// painted meanwhile, as a desktop keeps showing them; input and posted messages wait.
+void Sleep(DWORD dwMilliseconds);
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 const MSG* AfxGetCurrentMessage();  // the message being handled on this thread
 DWORD GetMessageTime();

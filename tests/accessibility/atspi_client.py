@@ -124,7 +124,7 @@ def start_xvfb():
         print("no Xvfb installed")
         sys.exit(SKIP)
     r, w = os.pipe()
-    proc = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    proc = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                             pass_fds=(w,), stderr=subprocess.DEVNULL)
     os.close(w)
     display = b""
@@ -138,7 +138,53 @@ def start_xvfb():
     if not display.strip():
         stop(proc)
         raise AssertionError("Xvfb did not start")
-    return proc, ":" + display.decode().strip()
+    number = display.decode().strip()
+    # Used only once it accepts a connection: on a busy machine that can take a while.
+    try:
+        wait_for("the X server to accept a connection",
+                 lambda: proc.poll() is None and accepts("\0/tmp/.X11-unix/X" + number, "/tmp/.X11-unix/X" + number))
+    except AssertionError:
+        stop(proc)
+        raise
+    return proc, ":" + number
+
+
+def accepts(*addresses):
+    """True when a local socket of the addresses takes a connection."""
+    import socket
+    for address in addresses:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            s.settimeout(5)
+            s.connect(address)
+            return True
+        except OSError:
+            pass
+        finally:
+            s.close()
+    return False
+
+
+def wait_for_accessibility_bus(bus):
+    """The launcher has started the accessibility bus and that bus takes a connection."""
+    import re
+    send = tool("dbus-send")
+    if not send:
+        time.sleep(1)
+        return
+
+    def address():
+        if bus.poll() is not None:
+            raise AssertionError("the accessibility bus launcher ended")
+        out = subprocess.run([send, "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
+                              "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=30).stdout
+        m = re.search(r'string "unix:(?:path|abstract)=([^,"]+)', out)
+        if not m:
+            return None
+        path = m.group(1)
+        return accepts("\0" + path if "abstract=" in out else path, path)
+
+    wait_for("the accessibility bus", address)
 
 
 def children(acc):
@@ -301,6 +347,7 @@ def main():
         # The accessibility bus is ours, so it goes when we do.
         bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         procs.append(bus)
+        wait_for_accessibility_bus(bus)
         xvfb, display = start_xvfb()
         procs.append(xvfb)
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",

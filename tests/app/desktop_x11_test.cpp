@@ -592,25 +592,32 @@ TEST_F(DesktopOnX11, WithACompositingManagerTheMenusCastSoftShadows) {
     ~Stop() { test_support::StopProcess(pid); }
   } stop{cm};
   AfxTestSetComposition(-1);
-  AfxTestWait(5000, [] { return AfxIsCompositionActive() != FALSE; });
+  // Generous waits: a busy machine can take seconds to start the compositing manager.
+  AfxTestWait(30000, [] { return AfxIsCompositionActive() != FALSE; });
   ASSERT_TRUE(AfxIsCompositionActive()) << "the compositing manager did not take the screen";
   ASSERT_NE(nullptr, Start());
-  ASSERT_TRUE(Mapped(m_frame->m_hWnd));
+  ASSERT_TRUE(Mapped(m_frame->m_hWnd, 15000));
   AfxTestServerClick(MenuTitleCentre(2));
-  AfxTestWait(3000, [] { return !OpenPopupBars().empty(); });
+  AfxTestWait(10000, [] { return !OpenPopupBars().empty(); });
   ASSERT_FALSE(OpenPopupBars().empty());
   CCbPopupBar* menu = OpenPopupBars().back();
-  AfxTestWait(3000, [&] { return CbShadowsManager()->GetCount(menu->m_hWnd) > 0; });
+  AfxTestWait(10000, [&] { return CbShadowsManager()->GetCount(menu->m_hWnd) > 0; });
   ASSERT_GT(CbShadowsManager()->GetCount(menu->m_hWnd), 0) << "the menu has no shadow";
   // Every strip is a layered window (blended by the compositing manager), shown on the server.
   int layered = 0, shown = 0;
   CShadowList& l = CbShadowsManager()->GetList();
-  for (POSITION pos = l.GetHeadPosition(); pos;) {
-    CShadowWnd* s = l.GetNext(pos);
-    if (s->m_hWndPopup != menu->m_hWnd) continue;
-    layered += s->m_bLayered ? 1 : 0;
-    shown += Win(s->m_hWnd).viewable && Win(s->m_hWnd).overrideRedirect ? 1 : 0;
-  }
+  auto count = [&] {
+    layered = shown = 0;
+    for (POSITION pos = l.GetHeadPosition(); pos;) {
+      CShadowWnd* s = l.GetNext(pos);
+      if (s->m_hWndPopup != menu->m_hWnd) continue;
+      layered += s->m_bLayered ? 1 : 0;
+      shown += Win(s->m_hWnd).viewable && Win(s->m_hWnd).overrideRedirect ? 1 : 0;
+    }
+    return layered == shown && shown == CbShadowsManager()->GetCount(menu->m_hWnd);
+  };
+  AfxTestWait(10000, count);
+  count();
   EXPECT_EQ(CbShadowsManager()->GetCount(menu->m_hWnd), layered) << "solid strips under a compositor";
   EXPECT_EQ(layered, shown) << "shadow strips not shown on the server";
   EndMenu();

@@ -1,5 +1,6 @@
 // The program started as the README's run command starts it, on a real X server (Xvfb): its
-// main window must come up mapped and of a usable size. Skipped where no Xvfb is installed.
+// splash screen is seen with its picture, and its main window comes up mapped and of a usable
+// size. Skipped where no Xvfb is installed.
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -102,6 +106,113 @@ TEST(OnX11, TheRunCommandShowsTheMainWindow) {
   EXPECT_TRUE(shown) << "no mapped main window on the X server";
   EXPECT_GE(width, 400);
   EXPECT_GE(height, 300);
+}
+
+// The viewable windows on the root window: id and size.
+struct Shown {
+  xcb_window_t id;
+  int w, h;
+};
+std::vector<Shown> ViewableTopLevels(xcb_connection_t* c) {
+  std::vector<Shown> out;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+  if (!tree) return out;
+  const xcb_window_t* kids = xcb_query_tree_children(tree);
+  const int n = xcb_query_tree_children_length(tree);
+  std::vector<xcb_get_window_attributes_cookie_t> attrs;
+  std::vector<xcb_get_geometry_cookie_t> geoms;
+  for (int i = 0; i < n; ++i) {
+    attrs.push_back(xcb_get_window_attributes(c, kids[i]));
+    geoms.push_back(xcb_get_geometry(c, kids[i]));
+  }
+  for (int i = 0; i < n; ++i) {
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, attrs[i], nullptr);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geoms[i], nullptr);
+    if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE) out.push_back({kids[i], g->width, g->height});
+    std::free(a);
+    std::free(g);
+  }
+  std::free(tree);
+  return out;
+}
+
+// The number of different colours in a window's picture on the screen.
+int Colours(xcb_connection_t* c, const Shown& w) {
+  xcb_get_image_reply_t* img = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, 0, 0, (uint16_t)w.w, (uint16_t)w.h, ~0u), nullptr);
+  std::vector<uint32_t> seen;
+  if (img && img->depth == 24) {
+    const auto* p = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img));
+    const int len = xcb_get_image_data_length(img) / 4;
+    for (int i = 0; i < len && seen.size() < 64; i += 7)
+      if (std::find(seen.begin(), seen.end(), p[i] & 0xFFFFFF) == seen.end()) seen.push_back(p[i] & 0xFFFFFF);
+  }
+  std::free(img);
+  return (int)seen.size();
+}
+
+// The splash screen is the first window the program shows: it stays, its picture drawn, for the
+// half second the start-up waits, and goes before the main window is shown.
+TEST(OnX11, TheSplashScreenIsSeenWithItsPictureBeforeTheMainWindow) {
+  if (FindTool("Xvfb").empty()) GTEST_SKIP() << "no Xvfb installed";
+  test_support::CXvfb server;
+  if (!server.Running()) GTEST_SKIP() << "Xvfb did not start";
+  xcb_connection_t* c = xcb_connect((":" + server.Display()).c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  char tmpl[] = "/tmp/neapwise-splash-XXXXXX";
+  const fs::path root = ::mkdtemp(tmpl);
+  pid_t program = Spawn({NEAPWISE_PROGRAM},
+                        Environment({"DISPLAY=:" + server.Display(), "QT_QPA_PLATFORM=xcb",
+                                     "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                     "XDG_DATA_HOME=" + (root / "data").string(), "XDG_RUNTIME_DIR=" + root.string()}));
+  ASSERT_GT(program, 0);
+  // Looked at every 10 ms: the first window shown, how long it stays, what it shows, and
+  // whether another window was shown while it was up.
+  using Clock = std::chrono::steady_clock;
+  Shown splash{0, 0, 0};
+  Clock::time_point from, to;
+  int colours = 0;
+  bool othersMeanwhile = false, gone = false;
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(60);
+  while (!gone && Clock::now() < until) {
+    if (::waitpid(program, nullptr, WNOHANG) == program) {
+      program = 0;
+      break;
+    }
+    const std::vector<Shown> now = ViewableTopLevels(c);
+    if (!splash.id && !now.empty()) {
+      splash = now.front();
+      from = Clock::now();
+    }
+    if (splash.id) {
+      bool up = false;
+      for (const Shown& s : now) {
+        up |= s.id == splash.id;
+        othersMeanwhile |= s.id != splash.id;
+      }
+      if (up && Clock::now() - from > std::chrono::milliseconds(200) && colours < 4) colours = Colours(c, splash);
+      if (!up) {
+        to = Clock::now();
+        gone = true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool stillRunning = program != 0;
+  StopProcess(program);
+  xcb_disconnect(c);
+  server.Stop();
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  EXPECT_TRUE(stillRunning) << "the program ended on its own";
+  ASSERT_NE(0u, splash.id) << "no window was shown";
+  ASSERT_TRUE(gone) << "the splash screen stayed";
+  const auto shownMs = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+  EXPECT_GE(shownMs, 400) << "the splash screen was up for " << shownMs << " ms";
+  EXPECT_LT(splash.w, 800) << "the first window shown is not the splash screen";
+  EXPECT_GE(colours, 4) << "the splash screen showed no picture";
+  EXPECT_FALSE(othersMeanwhile) << "another window was shown while the splash screen was up";
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,35 +67,51 @@ inline void StopProcess(pid_t pid) {
   ::waitpid(pid, nullptr, 0);
 }
 
+// Waits up to timeoutMs for the condition, looking again every 50 ms.
+template <class F>
+bool WaitUntil(int timeoutMs, F done) {
+  for (int waited = 0;; waited += 50) {
+    if (done()) return true;
+    if (waited >= timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// True once the server of the process given takes a connection on the display (its socket is
+// that process's, not another server's that took the same number) and answers an X client.
+inline bool AcceptsConnections(const std::string& display, pid_t pid) {
+  const std::string path = "/tmp/.X11-unix/X" + display;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  // The abstract socket first, as clients try it.
+  std::memcpy(a.sun_path + 1, path.data(), std::min(path.size(), sizeof a.sun_path - 2));
+  bool ours = false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), (socklen_t)(offsetof(sockaddr_un, sun_path) + 1 + path.size())) ==
+      0) {
+    ucred peer{};
+    socklen_t len = sizeof peer;
+    ours = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.pid == pid;
+  }
+  ::close(fd);
+  if (!ours) return false;
+  xcb_connection_t* c = xcb_connect((":" + display).c_str(), nullptr);
+  const bool ok = c && !xcb_connection_has_error(c) && xcb_get_setup(c);
+  if (c) xcb_disconnect(c);
+  return ok;
+}
+
 // Started when made, stopped when it goes; display (the number alone) is empty where no Xvfb
-// is installed or it did not start.
+// is installed or it did not start. A started server is used only once it accepts a
+// connection: on a busy machine that can take a while, and a server that dies on the way (two
+// of them raced for one display) is started again.
 class CXvfb {
  public:
   // With bEndWithLastClient the server ends by itself when its last client goes (-terminate),
   // for a process whose application keeps its connection until exit: see Leave().
   explicit CXvfb(const char* screen = "1280x1024x24", bool bEndWithLastClient = false) {
-    const std::string xvfb = FindTool("Xvfb");
-    if (xvfb.empty()) return;
-    // Xvfb writes the display it took to the pipe.
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
-    if (bEndWithLastClient) args.push_back("-terminate");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (::posix_spawn(&m_pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = 0;
-    m_bSpawned = m_pid > 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    char c;
-    while (m_pid && ::read(fds[0], &c, 1) == 1 && c != '\n') m_display += c;
-    ::close(fds[0]);
-    if (m_display.empty()) Stop();
+    for (int attempt = 0; attempt < 3 && !Running(); ++attempt) Start(screen, bEndWithLastClient);
   }
   ~CXvfb() { Stop(); }
   CXvfb(const CXvfb&) = delete;
@@ -109,6 +131,68 @@ class CXvfb {
   bool Running() const { return m_pid > 0 && !m_display.empty(); }
 
  private:
+  void Start(const char* screen, bool bEndWithLastClient) {
+    m_display.clear();
+    const std::string xvfb = FindTool("Xvfb");
+    if (xvfb.empty()) return;
+    // Xvfb writes the display it took to the pipe.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    // Without -noreset the server resets whenever its last client goes (a test's own look at
+    // it), and refuses the clients that come meanwhile.
+    std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+    args.push_back(bEndWithLastClient ? "-terminate" : "-noreset");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The server ends with the test process, even one that crashes, and holds none of its
+    // output: an orphan would keep ctest waiting for the end of the test's output.
+    const pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) ::_exit(127);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::dup2(fds[1], 3);
+      ::execve(xvfb.c_str(), argv.data(), environ);
+      ::_exit(127);
+    }
+    if (m_pid < 0) m_pid = 0;
+    m_bSpawned = m_bSpawned || m_pid > 0;
+    ::close(fds[1]);
+    // A generous minute for the display's number; a server that never says is stopped.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string number;
+    bool ended = false;
+    while (m_pid && !ended && std::chrono::steady_clock::now() < until) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 200) <= 0) continue;
+      char c;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n')
+        ended = true;
+      else
+        number += c;
+    }
+    ::close(fds[0]);
+    // With -terminate the server would end with the first client to go: a test's own
+    // connection must not be that client, so it is not asked.
+    const bool answers = !number.empty() && (bEndWithLastClient || WaitUntil(60000, [&] {
+                                               if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                                                 m_pid = 0;
+                                                 return true;
+                                               }
+                                               return AcceptsConnections(number, m_pid);
+                                             }));
+    if (answers && m_pid) {
+      m_display = number;
+    } else {
+      Stop();
+    }
+  }
+
   pid_t m_pid = 0;
   bool m_bSpawned = false;
   std::string m_display;
@@ -141,16 +225,6 @@ inline pid_t SpawnOnDisplay(const std::vector<std::string>& args, const std::str
   return pid;
 }
 
-// Waits up to timeoutMs for the condition, looking again every 50 ms.
-template <class F>
-bool WaitUntil(int timeoutMs, F done) {
-  for (int waited = 0;; waited += 50) {
-    if (done()) return true;
-    if (waited >= timeoutMs) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
 // A window manager (openbox) on a display, with its configuration and cache in a folder of its
 // own that goes with it. The screen's bottom panelHeight pixels are kept out of the work area,
 // as a desktop's panel keeps them. Running() once it has taken the screen (it says so on the
@@ -175,11 +249,19 @@ class COpenbox {
     m_pid = SpawnOnDisplay({openbox, "--sm-disable", "--config-file", m_dir + "/rc.xml"}, display,
                            {"HOME=" + m_dir, "XDG_CACHE_HOME=" + m_dir + "/cache",
                             "XDG_CONFIG_HOME=" + m_dir + "/config", "XDG_DATA_HOME=" + m_dir + "/data"});
-    m_running = m_pid > 0 && WaitUntil(15000, [&] {
-                  return Output("DISPLAY=:" + display + " " + xprop +
-                                " -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null")
-                             .find("_NET_WORKAREA(CARDINAL)") != std::string::npos;
-                });
+    // Running once it says so on the root window; a generous minute on a busy machine.
+    m_running = m_pid > 0 &&
+                WaitUntil(60000,
+                          [&] {
+                            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                              m_pid = 0;
+                              return true;
+                            }
+                            return Output("DISPLAY=:" + display + " " + xprop +
+                                          " -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null")
+                                       .find("_NET_WORKAREA(CARDINAL)") != std::string::npos;
+                          }) &&
+                m_pid > 0;
   }
   ~COpenbox() {
     StopProcess(m_pid);

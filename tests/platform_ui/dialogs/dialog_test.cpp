@@ -189,6 +189,39 @@ TEST_F(Dialogs, TabOrderFollowsTheTemplateAndSkipsStatics) {
   EXPECT_EQ(order, want);
 }
 
+// A template gives the client area; the window's border, its own or the window manager's, comes
+// around it, and the whole window is the client area adjusted by its styles.
+TEST_F(Dialogs, TheTemplateGivesTheClientAreaAndTheBorderComesAround) {
+  for (DWORD style : {(DWORD)(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU), (DWORD)(WS_POPUP | WS_BORDER),
+                      (DWORD)(WS_POPUP | WS_DLGFRAME), (DWORD)(WS_POPUP | WS_THICKFRAME)}) {
+    AFX_DLGTEMPLATE t = kSize;
+    t.dwStyle = style;
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr)) << std::hex << style;
+    CRect want(0, 0, t.cx, t.cy);
+    dlg.MapDialogRect(&want);
+    CRect client, whole;
+    dlg.GetClientRect(&client);
+    dlg.GetWindowRect(&whole);
+    EXPECT_EQ(want.Size(), client.Size()) << std::hex << style;
+    CRect adjusted = client;
+    ASSERT_TRUE(::AdjustWindowRectEx(&adjusted, dlg.GetStyle(), FALSE, dlg.GetExStyle()));
+    EXPECT_EQ(adjusted.Size(), whole.Size()) << std::hex << style;
+    // The whole window moved and sized keeps that border.
+    dlg.MoveWindow(10, 20, whole.Width() + 30, whole.Height() + 40);
+    CRect after;
+    dlg.GetClientRect(&after);
+    EXPECT_EQ(CSize(client.Width() + 30, client.Height() + 40), after.Size()) << std::hex << style;
+    dlg.DestroyWindow();
+  }
+  // Windows of no border are adjusted by nothing; a drawn border counts on every side.
+  CRect r(10, 10, 110, 60);
+  ::AdjustWindowRectEx(&r, WS_POPUP, FALSE, 0);
+  EXPECT_EQ(CRect(10, 10, 110, 60), r);
+  ::AdjustWindowRectEx(&r, WS_POPUP | WS_BORDER, FALSE, WS_EX_CLIENTEDGE);
+  EXPECT_EQ(CRect(7, 7, 113, 63), r);
+}
+
 TEST_F(Dialogs, ModelessDialogAndItsPicture) {
   CSizeDlg dlg;
   ASSERT_TRUE(dlg.Create(IDD_SIZE));

@@ -98,7 +98,8 @@ class Cups : public ::testing::Test {
     }
     ::setenv("CUPS_SERVER", s_socket.c_str(), 1);
     bool up = false;
-    for (int waited = 0; waited < 10000 && !up; waited += 100) {
+    // Up once it answers a client; a generous minute on a busy machine.
+    for (int waited = 0; waited < 60000 && !up; waited += 100) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       int status;
       if (::waitpid(s_cupsd, &status, WNOHANG) == s_cupsd) {
