@@ -106,7 +106,7 @@ void CRoutesTree::LoadRoutes() {
   }
 }
 
-BOOL CRoutesTree::SaveRoutes() {
+BOOL CRoutesTree::SaveRoutes(BOOL bReport) {
   if (m_strFile.IsEmpty() || m_bSaving) return FALSE;
   CString problem;
   if (m_bFileBlocked) {
@@ -123,7 +123,7 @@ BOOL CRoutesTree::SaveRoutes() {
     m_strReported.Empty();
     return TRUE;
   }
-  if (problem != m_strReported) {
+  if (bReport && problem != m_strReported) {
     m_strReported = problem;
     Report(problem);
   }
@@ -405,6 +405,6 @@ void CRoutesTree::OnDestroy() {
     m_pChart->Detach();
     m_pChart = nullptr;
   }
-  SaveRoutes();
+  if (m_bSaveOnDestroy) SaveRoutes();
   CTreeCtrl::OnDestroy();
 }

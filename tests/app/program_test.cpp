@@ -119,9 +119,10 @@ TEST_F(RealProgram, TheRoutesFileSurvivesTheProgramStoppedAndStartedAgain) {
   EXPECT_DOUBLE_EQ(6.5, routes[1]->GetSpeed());
   std::ifstream again(file, std::ios::binary);
   EXPECT_EQ(before, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
-  // Nothing half-written is left beside it.
+  // Nothing half-written is left beside it (the lock file of the copy that ran is no save).
   int others = 0;
-  for (const auto& e : fs::directory_iterator(folder)) others += e.path().filename() != "routes.dat";
+  for (const auto& e : fs::directory_iterator(folder))
+    others += e.path().filename() != "routes.dat" && e.path().filename() != "neapwise.lock";
   EXPECT_EQ(0, others);
 }
 
