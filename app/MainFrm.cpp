@@ -332,10 +332,10 @@ void CMainFrame::ReadSettings() {
   g.SetBackgroundPicture(0);
 }
 
-void CMainFrame::WriteSettings() {
+BOOL CMainFrame::WriteSettings(BOOL bReport) {
   CRightPane* right = GetRightPane();
   CLeftPane* left = GetLeftPane();
-  if (!right || !left) return;
+  if (!right || !left) return TRUE;
   CGraphWnd& g = right->Graph();
   CProfileStore& store = App()->GetProfileStore();
   store.BeginDeferredWrites();
@@ -374,11 +374,55 @@ void CMainFrame::WriteSettings() {
   App()->WriteProfileString(kGeneral, "LastRunDir", dir.Left(600));
   App()->WriteProfileInt(kGeneral, "ShowMoons", right->Table().GetShowMoons());
   App()->WriteProfileInt(kGeneral, "OrderByLocation", left->PortsTree().IsInLocationOrder());
-  if (!store.EndDeferredWrites()) {
+  if (store.EndDeferredWrites()) return TRUE;
+  if (bReport) {
     CString msg;
     msg.Format("Neapwise could not save its settings:\n\n%s", (LPCTSTR)store.GetLastError());
     AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
   }
+  return FALSE;
+}
+
+CString CMainFrame::SaveUserFiles() {
+  CString problems;
+  auto add = [&problems](const CString& s) {
+    if (s.IsEmpty()) return;
+    if (!problems.IsEmpty()) problems += "\n\n";
+    problems += s;
+  };
+  CRightPane* right = GetRightPane();
+  CLeftPane* left = GetLeftPane();
+  if (right && !right->TideLog().SaveLog(CTideLogFile::GetDefaultPath(), FALSE)) add(right->TideLog().GetLastProblem());
+  if (left && !left->RoutesTree().SaveRoutes(FALSE)) add(left->RoutesTree().GetProblem());
+  CProfileStore& store = App()->GetProfileStore();
+  store.BeginDeferredWrites();
+  if (right) right->Map().SaveViewExtentsIfShown();
+  m_portHistory.Save();
+  const BOOL settings = WriteSettings(FALSE);
+  store.EndDeferredWrites();
+  if (!settings) add("Your settings could not be saved to \"" + store.GetPath() + "\": " + store.GetLastError());
+  return problems;
+}
+
+void CMainFrame::OnClose() {
+  if (m_bClosing) return;  // a second close while the question is up
+  if (m_bStarted && !m_bSavedAtClose) {
+    m_bClosing = TRUE;
+    for (;;) {
+      const CString problems = SaveUserFiles();
+      if (problems.IsEmpty()) break;
+      // Retry, the framework's answer to a failure the user can mend meanwhile (free space, a
+      // folder's permissions); Cancel gives up the save, and the close goes on without it.
+      const CString text = "Neapwise could not save everything before closing.\n\n" + problems +
+                           "\n\nMend the cause and choose Retry to save again, or Cancel to close "
+                           "Neapwise without saving these.";
+      if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) break;
+    }
+    m_bClosing = FALSE;
+    m_bSavedAtClose = TRUE;
+    if (CLeftPane* left = GetLeftPane()) left->RoutesTree().SetSaveOnDestroy(FALSE);
+  }
+  CCbFrameWnd::OnClose();
 }
 
 void CMainFrame::OnDestroy() {
@@ -386,7 +430,8 @@ void CMainFrame::OnDestroy() {
   if (CGpsReader::Instance().IsRunning()) CGpsReader::Instance().Stop();
   KillTimer(kTimerId);
   CloseFullScreen();
-  if (!m_bStarted) return;
+  // Closed by the user, the files were saved (or let go) while the window was on screen.
+  if (!m_bStarted || m_bSavedAtClose) return;
   if (CRightPane* right = GetRightPane()) right->TideLog().SaveLog();
   m_portHistory.Save();
   WriteSettings();

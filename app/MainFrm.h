@@ -176,6 +176,9 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void OnPrevPane();
 
   int OnCreate(LPCREATESTRUCT lpcs);
+  // Saves the user's files while the frame is still on screen; where one cannot be saved the
+  // user may fix the cause and try again, or close without saving it.
+  void OnClose();
   void OnDestroy();
   void OnSize(UINT nType, int cx, int cy);
   void OnSizing(UINT fwSide, LPRECT pRect);
@@ -306,7 +309,11 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void StartGps();          // the serial port or device the reader listens on
 
   void ReadSettings();
-  void WriteSettings();
+  // FALSE when the settings file could not be written; the user is told when bReport is set.
+  BOOL WriteSettings(BOOL bReport = TRUE);
+  // Saves the tidal log, the routes and the settings without a word; what could not be saved,
+  // ready to show, or empty when all were.
+  CString SaveUserFiles();
   void FillDateCombos();
   void FillDayList(int nMonth, int nYear);
   void BuildTimeZoneMenu(CMenu* pMenu);
@@ -390,6 +397,10 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   // Set once creation is complete: only then are the settings and lists written back, so a
   // start that fails half-way leaves the user's settings as they were.
   BOOL m_bStarted = FALSE;
+  // Set once closing has saved the user's files (or the user chose not to): nothing more is
+  // written when the windows go.
+  BOOL m_bSavedAtClose = FALSE;
+  BOOL m_bClosing = FALSE;
   // The full-screen graph while it is open (it deletes itself when it closes).
   HWND m_hFullScreen = nullptr;
 };

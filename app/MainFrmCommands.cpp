@@ -16,6 +16,7 @@
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_WM_CREATE()
+  ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_WM_SIZING()

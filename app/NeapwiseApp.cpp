@@ -9,6 +9,11 @@
 #include "app/TipDlg.h"
 #include "platform/ui/CallLater.h"
 
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 BEGIN_MESSAGE_MAP(CNeapwiseApp, CWinApp)
   ON_COMMAND(ID_TIP_OF_THE_DAY, OnTipOfTheDay)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -19,6 +24,39 @@ BEGIN_MESSAGE_MAP(CNeapwiseApp, CWinApp)
 END_MESSAGE_MAP()
 
 CNeapwiseApp::CNeapwiseApp() : CWinApp("Neapwise") {}
+
+CString CNeapwiseApp::GetInstanceLockPath() {
+  const CString folder = AfxGetUserDataFolder();
+  return folder.IsEmpty() ? CString() : AfxAppendPath(folder, "neapwise.lock");
+}
+
+BOOL CNeapwiseApp::InitApplication() {
+  // One copy owns the user's files: a second would write its own memory over the first's work.
+  const CString lock = GetInstanceLockPath();
+  AFX_RUNNING_INSTANCE other;
+  // A copy still starting has no window yet to bring forward: it gets a few seconds.
+  for (int waited = 0;; waited += 100) {
+    if (AfxClaimInstance(lock, &other) != afxInstanceRunning) return TRUE;
+    if (other.bShown || waited >= 10000) break;
+    ::usleep(100 * 1000);
+  }
+  if (AfxActivateRunningInstance(other)) {
+    m_nExitCode = 0;
+    return FALSE;
+  }
+  const CString text =
+      "Neapwise is already running, on another display or where this one cannot reach it. Only one "
+      "copy at a time can keep your tidal log, routes and settings, so this one closes without "
+      "touching them.";
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  const bool headless = qpa && (std::strcmp(qpa, "offscreen") == 0 || std::strcmp(qpa, "minimal") == 0);
+  if (!headless && AfxMissingDisplay(qpa, std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")).empty())
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+  else
+    std::fprintf(stderr, "%s\n", text.GetString());
+  m_nExitCode = 1;
+  return FALSE;
+}
 
 BOOL CNeapwiseApp::InitInstance() {
   CCommandLineInfo cmdInfo;
@@ -40,6 +78,8 @@ BOOL CNeapwiseApp::InitInstance() {
   m_pMainWnd = frame;
   frame->ShowWindow(SW_SHOW);
   frame->UpdateWindow();
+  // A second copy started from now on brings this window forward.
+  AfxPublishMainWindow(frame);
   const HWND hFrame = frame->GetSafeHwnd();
   {
     CDlgWarning notice(frame);

@@ -10,6 +10,9 @@ class CNeapwiseApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
  public:
   CNeapwiseApp();
+  // Makes this copy the owner of the user's files, or brings the copy that owns them forward
+  // and ends this one.
+  BOOL InitApplication() override;
   BOOL InitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Every help request opens the help's first page in the desktop's browser.
@@ -18,6 +21,8 @@ class CNeapwiseApp : public CWinApp {
   void OnAppAbout();
   void OnHelp();
   void ShowTipAtStartup();
+  // The lock file that tells the copy owning the user's files; empty without a data folder.
+  static CString GetInstanceLockPath();
   // The help page's path.
   static CString GetHelpPath(LPCTSTR lpszPage = "index.html");
   // Tests answer the start-up notice and tip through this: it gets each once it is on screen.

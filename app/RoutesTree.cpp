@@ -86,7 +86,7 @@ void CRoutesTree::LoadRoutes() {
   }
 }
 
-BOOL CRoutesTree::SaveRoutes() {
+BOOL CRoutesTree::SaveRoutes(BOOL bReport) {
   if (m_strFile.IsEmpty() || m_bSaving) return FALSE;
   CString problem;
   if (m_bFileBlocked) {
@@ -103,7 +103,7 @@ BOOL CRoutesTree::SaveRoutes() {
     m_strReported.Empty();
     return TRUE;
   }
-  if (problem != m_strReported) {
+  if (bReport && problem != m_strReported) {
     m_strReported = problem;
     Report(problem);
   }
@@ -383,6 +383,6 @@ void CRoutesTree::OnDestroy() {
     m_pChart->Detach();
     m_pChart = nullptr;
   }
-  SaveRoutes();
+  if (m_bSaveOnDestroy) SaveRoutes();
   CTreeCtrl::OnDestroy();
 }

@@ -43,8 +43,12 @@ class CRoutesTree : public CTreeCtrl, public IRouteList {
   void EditPointProperties();
   void EditLabel();
 
-  // Writes the routes file; FALSE (after telling the user) when it could not be written.
-  BOOL SaveRoutes();
+  // Writes the routes file; FALSE when it could not be written, after telling the user when
+  // bReport is set (once for the same problem).
+  BOOL SaveRoutes(BOOL bReport = TRUE);
+  // Whether the tree writes its routes when it is destroyed (it does unless the frame saved
+  // them as it closed).
+  void SetSaveOnDestroy(BOOL bSave) { m_bSaveOnDestroy = bSave; }
   const CString& GetProblem() const { return m_strProblem; }
 
   // The routes, in tree order.
@@ -89,6 +93,7 @@ class CRoutesTree : public CTreeCtrl, public IRouteList {
   CString m_strFile;
   BOOL m_bFileBlocked = FALSE;
   CString m_strProblem;
+  BOOL m_bSaveOnDestroy = TRUE;
   CString m_strReported;  // the failure last told, so each edit does not tell it again
   BOOL m_bSaving = FALSE;
 };

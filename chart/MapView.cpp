@@ -176,7 +176,7 @@ int CMapView::OnCreate(LPCREATESTRUCT lpcs) {
 void CMapView::OnDestroy() {
   // A chart never shown has nothing of the user's to keep (and a start that failed half-way
   // leaves the settings as they were).
-  if (!m_bStreamsAtFirstPaint) SaveViewExtents();
+  SaveViewExtentsIfShown();
   m_routes.Stop();
   m_streams.Stop();
   KillTimer(kInfoTimer);

@@ -54,6 +54,10 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   // Takes the region's limits and saved extents; its coastline is read when first needed.
   BOOL TakeRegion(int nRegion);
   void SaveViewExtents();
+  // The same, once the chart has been shown (a chart never shown has nothing of the user's).
+  void SaveViewExtentsIfShown() {
+    if (!m_bStreamsAtFirstPaint) SaveViewExtents();
+  }
   void SetRegion(int nRegion);
   int GetRegion() const override { return m_nRegion; }
   // The region whose coastline was read (0 for none), reading it first if it waits.

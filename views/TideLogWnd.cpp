@@ -296,7 +296,7 @@ BOOL CTideLogWnd::LoadLog(LPCTSTR lpszPath) {
 
 BOOL CTideLogWnd::SaveLog() { return SaveLog(CTideLogFile::GetDefaultPath()); }
 
-BOOL CTideLogWnd::SaveLog(LPCTSTR lpszPath) {
+BOOL CTideLogWnd::SaveLog(LPCTSTR lpszPath, BOOL bReport) {
   // No folder for the user's files (the user was told at start-up): nowhere to save.
   if (lpszPath == nullptr || *lpszPath == '\0') {
     m_strProblem = "The tidal log was not saved: the folder for your own files could not be made.";
@@ -312,7 +312,7 @@ BOOL CTideLogWnd::SaveLog(LPCTSTR lpszPath) {
     return TRUE;
   }
   m_strProblem = problem;
-  if (problem != m_strReported) {
+  if (bReport && problem != m_strReported) {
     m_strReported = problem;
     Report(problem);
   }

@@ -59,7 +59,7 @@ class CTideLogWnd : public CWnd, public IRightPage {
   // Writes the log (after every change to the file it was loaded from, and at shut-down).
   // FALSE, after telling the user (once for the same problem), when it could not be written.
   BOOL SaveLog();
-  BOOL SaveLog(LPCTSTR lpszPath);
+  BOOL SaveLog(LPCTSTR lpszPath, BOOL bReport = TRUE);
   CString GetLastProblem() const { return m_strProblem; }
   void RecalcZones();
   void SetMetres();

@@ -6,6 +6,7 @@
 #include "platform/core/AfxExceptions.h"
 #include "platform/core/AfxFile.h"
 #include "platform/core/AfxFolders.h"
+#include "platform/core/AfxInstance.h"
 #include "platform/core/AfxLocale.h"
 #include "platform/core/AfxObject.h"
 #include "platform/core/AfxProfile.h"

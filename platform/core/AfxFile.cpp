@@ -1,5 +1,7 @@
 #include "platform/core/AfxFile.h"
 
+#include "platform/core/AfxInstance.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -74,7 +76,12 @@ CString SaveTarget(const CString& path) {
   return path;
 }
 
-// A save's temporary file: "." + the target's name + "." + six letters or digits (mkostemp's).
+// A save's temporary file: "." + the target's name + the marker + six letters or digits
+// (mkostemp's). The marker keeps names a user gives files (".routes.dat.backup") out of it.
+const char kTempMarker[] = ".neapwise-save-";
+
+std::string TemporaryPrefix(const CString& target) { return "." + LastComponent(target).GetStdString() + kTempMarker; }
+
 bool IsTemporaryName(const char* name, const std::string& prefix) {
   if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) return false;
   const char* tail = name + prefix.size();
@@ -98,9 +105,11 @@ bool LockFolder(int dirfd, int op) {
 
 // Removes the temporary files of saves of target that no live save holds (a live save keeps
 // its temporary file locked until it is renamed): what a save killed half-way left behind.
+// Only the copy of the program that owns the user's files clears them up.
 void RemoveStaleTemporaries(int dirfd, const CString& target) {
+  if (!AfxOwnsInstance()) return;
   if (!LockFolder(dirfd, LOCK_EX)) return;
-  const std::string prefix = "." + LastComponent(target).GetStdString() + ".";
+  const std::string prefix = TemporaryPrefix(target);
   const int listfd = ::dup(dirfd);
   DIR* dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr;
   if (dir == nullptr && listfd >= 0) ::close(listfd);
@@ -650,7 +659,7 @@ BOOL CSafeSaveFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* 
     RemoveStaleTemporaries(dirfd, target);
     LockFolder(dirfd, LOCK_SH);
   }
-  CString temp = folder + "/." + LastComponent(target) + ".XXXXXX";
+  CString temp = folder + "/" + CString(TemporaryPrefix(target)) + "XXXXXX";
   std::string tmpl = temp.GetStdString();
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   const int err = errno;

@@ -184,8 +184,10 @@ class CSafeSaveFile : public CFile {
   // Opens the temporary file for the target lpszFileName (nOpenFlags is ignored). A target
   // that is a symbolic link is saved through to the file it points at. Only a regular file
   // is replaced: a target that is a folder, a device, a pipe or a socket is refused and left
-  // as it is. Temporary files of earlier saves of the target that no live save holds (left
-  // by a save that was killed) are removed first.
+  // as it is. The temporary file is "." + the target's name + ".neapwise-save-" + six letters
+  // or digits. Temporary files of earlier saves of the target that no live save holds (left
+  // by a save that was killed) are removed first, by the copy that owns the user's files
+  // (AfxOwnsInstance) only.
   BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags = modeCreate | modeWrite, CFileException* pError = nullptr) override;
   BOOL Open(LPCTSTR lpszFileName, CFileException* pError) { return Open(lpszFileName, modeCreate | modeWrite, pError); }
 
@@ -210,7 +212,8 @@ BOOL AfxSaveFileSafely(LPCTSTR lpszFileName, const void* lpData, size_t nBytes, 
 // the new name goes to pstrNewName.
 BOOL AfxMoveFileAside(LPCTSTR lpszFileName, CString* pstrNewName = nullptr);
 
-// Removes what saves of lpszFileName that were killed half-way left beside it (see CSafeSaveFile).
+// Removes what saves of lpszFileName that were killed half-way left beside it (see CSafeSaveFile);
+// nothing unless this process owns the user's files (AfxOwnsInstance).
 void AfxRemoveStaleTemporaries(LPCTSTR lpszFileName);
 
 // What a path names, following symbolic links.

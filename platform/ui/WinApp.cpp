@@ -25,6 +25,9 @@ bool g_idlePending = true;
 bool g_quit = false;
 int g_modalDepth = 0;
 int g_argc = 1;
+// The argument count as Qt leaves it: it takes its own options (-style, -reverse ...) out of
+// the list it was given, and the framework parses what remains.
+int g_argcAfterQt = 0;
 char g_arg0[] = "neapwise";
 char* g_argvDefault[] = {g_arg0, nullptr};
 }  // namespace
@@ -73,8 +76,7 @@ BOOL AfxWinInit(int argc, char** argv) {
     argc = g_argc;
     argv = g_argvDefault;
   }
-  static int s_argc;
-  s_argc = argc;
+  g_argcAfterQt = argc;
   CString::SetStringLoader(AfxLoadString);
   if (const char* qpa = AfxPlatformForSession(std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
                                               std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")))
@@ -94,7 +96,7 @@ BOOL AfxWinInit(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(t, c, m)));
     });
   }
-  g_qapp = new QApplication(s_argc, argv);
+  g_qapp = new QApplication(g_argcAfterQt, argv);
   AfxAccInstall();  // after Qt's own widget objects: the last factory installed is asked first
   QApplication::setQuitOnLastWindowClosed(false);
   AfxEnsureDispatcher();
@@ -204,7 +206,7 @@ int CWinApp::Run() { return CWinThread::Run(); }
 BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
-  for (int i = 1; i < m_argc; ++i) {
+  for (int i = 1; i < m_argc && m_argv && m_argv[i]; ++i) {
     const char* p = m_argv[i];
     BOOL flag = FALSE;
     if (p[0] == '-' || p[0] == '/') {
@@ -249,6 +251,11 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const {
 HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIcon(nullptr, lpszIconName); }
 
 int AfxWinMain(int argc, char** argv) {
+  CWinApp* app = AfxGetWinApp();
+  if (!app) return -1;
+  // Before the user-interface layer starts, so that the application may end here where there
+  // is no display too.
+  if (!app->InitApplication()) return app->ExitInstance();
   const std::string missing =
       AfxMissingDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
   if (!missing.empty()) {
@@ -256,12 +263,11 @@ int AfxWinMain(int argc, char** argv) {
     return 1;
   }
   AfxWinInit(argc, argv);
-  CWinApp* app = AfxGetWinApp();
-  if (!app) return -1;
-  app->m_argc = argc;
+  // What Qt left of the list: argv itself now holds only those, ended by a null.
+  app->m_argc = argv ? g_argcAfterQt : 0;
   app->m_argv = argv;
   int code = -1;
-  if (app->InitApplication() && app->InitInstance()) {
+  if (app->InitInstance()) {
     code = app->Run();
   } else {
     if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();

@@ -70,6 +70,8 @@ class CWinApp : public CWinThread, public CWinAppBase {
   HINSTANCE m_hInstance = nullptr;
   int m_nCmdShow = SW_SHOWNORMAL;
 
+  // Runs before the user-interface layer starts (no windows yet, maybe no display); FALSE ends
+  // the program with ExitInstance's status.
   virtual BOOL InitApplication() { return TRUE; }
   int Run() override;
   BOOL OnIdle(LONG lCount) override;
@@ -97,8 +99,8 @@ LPCTSTR AfxGetAppName();
 
 // Starts the user-interface layer (the Qt application) once; further calls do nothing.
 BOOL AfxWinInit(int argc, char** argv);
-// The program's entry: starts the layer, then InitApplication, InitInstance and Run of the
-// one application object.
+// The program's entry: InitApplication of the one application object, then starts the layer,
+// then its InitInstance and Run.
 int AfxWinMain(int argc, char** argv);
 
 // Sees one message a modal loop reads; TRUE when it handled the message (it is not dispatched).

@@ -34,8 +34,8 @@ class RealProgram : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(m_root, ec);
   }
-  // Starts the program; its pid.
-  pid_t Start() {
+  // Starts the program with the arguments given; its pid.
+  pid_t Start(std::vector<std::string> args = {}) {
     const std::string cfg = "XDG_CONFIG_HOME=" + (m_root / "config").string();
     const std::string data = "XDG_DATA_HOME=" + (m_root / "data").string();
     std::vector<std::string> env = {cfg, data, "QT_QPA_PLATFORM=offscreen"};
@@ -47,9 +47,12 @@ class RealProgram : public ::testing::Test {
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(NEAPWISE_PROGRAM), nullptr};
+    args.insert(args.begin(), NEAPWISE_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(0, ::posix_spawn(&pid, NEAPWISE_PROGRAM, nullptr, nullptr, argv, envp.data()));
+    EXPECT_EQ(0, ::posix_spawn(&pid, NEAPWISE_PROGRAM, nullptr, nullptr, argv.data(), envp.data()));
     return pid;
   }
   // TRUE while the process runs after ms milliseconds.
@@ -69,6 +72,29 @@ TEST_F(RealProgram, StartsAndKeepsRunning) {
   EXPECT_TRUE(StillRunning(pid, 2000));
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
+}
+
+// The toolkit's own options are taken out of the list before the program reads the rest.
+TEST_F(RealProgram, TheToolkitsOwnOptionsStartItAsAnyOther) {
+  const std::string sheet = (m_root / "x.qss").string();
+  std::ofstream(sheet) << "QWidget { color: navy; }\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"-style", "Fusion"}, {"-stylesheet", sheet}, {"-reverse"}, {"-reverse", "/nologo", "-style", "Fusion"}};
+  for (const auto& args : cases) {
+    const pid_t pid = Start(args);
+    int status = 0;
+    bool running = true;
+    for (int waited = 0; waited < 3000 && running; waited += 50) {
+      running = ::waitpid(pid, &status, WNOHANG) != pid;
+      if (running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(running) << args[0] << ": ended with status " << status
+                         << (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");
+    if (running) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
 }
 
 TEST_F(RealProgram, ADamagedSettingsFileIsSetAsideAndTheProgramStarts) {
@@ -119,9 +145,10 @@ TEST_F(RealProgram, TheRoutesFileSurvivesTheProgramStoppedAndStartedAgain) {
   EXPECT_DOUBLE_EQ(6.5, routes[1]->GetSpeed());
   std::ifstream again(file, std::ios::binary);
   EXPECT_EQ(before, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
-  // Nothing half-written is left beside it.
+  // Nothing half-written is left beside it (the lock file of the copy that ran is no save).
   int others = 0;
-  for (const auto& e : fs::directory_iterator(folder)) others += e.path().filename() != "routes.dat";
+  for (const auto& e : fs::directory_iterator(folder))
+    others += e.path().filename() != "routes.dat" && e.path().filename() != "neapwise.lock";
   EXPECT_EQ(0, others);
 }
 

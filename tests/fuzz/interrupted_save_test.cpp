@@ -27,15 +27,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A folder of the test's own; the test owns the user's files as the program does, so that
+// reading a file back clears what a killed save left.
 class Folder {
  public:
   Folder() {
     std::string tmpl = (fs::temp_directory_path() / "neapwise-killed-save-XXXXXX").string();
     if (::mkdtemp(tmpl.data()) != nullptr) m_path = tmpl;
+    if (!m_path.empty()) AfxClaimInstance((m_path.string() + ".lock").c_str());
   }
   ~Folder() {
+    AfxReleaseInstance();
     std::error_code ec;
-    if (!m_path.empty()) fs::remove_all(m_path, ec);
+    if (!m_path.empty()) {
+      fs::remove_all(m_path, ec);
+      fs::remove(m_path.string() + ".lock", ec);
+    }
   }
   const fs::path& path() const { return m_path; }
 

@@ -390,7 +390,8 @@ TEST(FileException, OneReasonInEachMessage) {
 
 // A save killed half-way leaves its temporary file; the next save of that file (or
 // AfxRemoveStaleTemporaries, as the program calls at start-up) removes it, but never the
-// temporary file of a save still under way, nor anything else.
+// temporary file of a save still under way, nor a file of the user's named like one, nor
+// anything while this process does not own the user's files.
 TEST(SafeSave, StaleTemporariesGoAndLiveOnesStay) {
   TempDir dir;
   const std::string target = dir.File("x.dat");
@@ -415,10 +416,11 @@ TEST(SafeSave, StaleTemporariesGoAndLiveOnesStay) {
     ::close(fds[0]);
     return pid;
   };
+  const std::string marked = ".x.dat.neapwise-save-";
   auto temporaries = [&]() {
     std::vector<std::string> names;
     for (const std::string& n : ListDir(dir.Path()))
-      if (n.rfind(".x.dat.", 0) == 0 && n.size() == 13) names.push_back(n);
+      if (n.rfind(marked, 0) == 0 && n.size() == marked.size() + 6) names.push_back(n);
     std::sort(names.begin(), names.end());
     return names;
   };
@@ -438,26 +440,45 @@ TEST(SafeSave, StaleTemporariesGoAndLiveOnesStay) {
   ASSERT_EQ(2u, both.size()) << "the killed save left its temporary file, the live one's stayed";
   const std::string staleName = both[0] == liveName ? both[1] : both[0];
 
-  // Names that are not a temporary file of x.dat's, or not a file, stay.
-  const char* const others[] = {".x.dat.bad", ".x.dat.12345", ".x.dat.1234567", ".y.dat.ABCDEF", "x.dat.ABCDEF"};
+  // The user's own files, named like a save's temporary file without the marker, and names
+  // that are not a temporary file of x.dat's, or not a file, stay.
+  const char* const others[] = {".x.dat.backup",
+                                ".x.dat.old123",
+                                ".x.dat.ABCDEF",
+                                ".x.dat.bad",
+                                ".x.dat.neapwise-save-12345",
+                                ".x.dat.neapwise-save-1234567",
+                                ".y.dat.neapwise-save-ABCDEF",
+                                "x.dat.neapwise-save-ABCDEF"};
   for (const char* n : others) WriteBytes(dir.File(n), "keep");
-  ASSERT_EQ(0, ::mkdir(dir.File(".x.dat.FOLDER").c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir(dir.File(".x.dat.neapwise-save-FOLDER").c_str(), 0755));
   WriteBytes(dir.File("outside"), "keep");
-  ASSERT_EQ(0, ::symlink(dir.File("outside").c_str(), dir.File(".x.dat.LINKED").c_str()));
+  ASSERT_EQ(0, ::symlink(dir.File("outside").c_str(), dir.File(".x.dat.neapwise-save-LINKED").c_str()));
 
+  // A process that does not own the user's files removes nothing.
+  ASSERT_FALSE(AfxOwnsInstance());
+  ASSERT_TRUE(AfxSaveFileSafely(target.c_str(), "mid", 3));
+  AfxRemoveStaleTemporaries(target.c_str());
+  for (const std::string& n : both) EXPECT_TRUE(Exists(dir.File(n))) << n << " removed without owning the user's files";
+
+  ASSERT_EQ(afxInstanceOwned, AfxClaimInstance(dir.File("neapwise.lock").c_str()));
+  struct Release {
+    ~Release() { AfxReleaseInstance(); }
+  } release;
   ASSERT_TRUE(AfxSaveFileSafely(target.c_str(), "new", 3));
   EXPECT_EQ("new", ReadBytes(target));
   EXPECT_FALSE(Exists(dir.File(staleName))) << "the killed save's temporary file is gone";
   EXPECT_TRUE(Exists(dir.File(liveName))) << "the live save's temporary file stays";
   for (const char* n : others) EXPECT_EQ("keep", ReadBytes(dir.File(n))) << n;
-  EXPECT_TRUE(Exists(dir.File(".x.dat.FOLDER")));
-  EXPECT_EQ("keep", ReadBytes(dir.File(".x.dat.LINKED")));
+  EXPECT_TRUE(Exists(dir.File(".x.dat.neapwise-save-FOLDER")));
+  EXPECT_EQ("keep", ReadBytes(dir.File(".x.dat.neapwise-save-LINKED")));
 
   ::kill(live, SIGKILL);
   ::waitpid(live, nullptr, 0);
   AfxRemoveStaleTemporaries(target.c_str());
   EXPECT_FALSE(Exists(dir.File(liveName))) << "once its save is dead it is stale too";
   EXPECT_EQ("new", ReadBytes(target));
+  for (const char* n : others) EXPECT_EQ("keep", ReadBytes(dir.File(n))) << n;
 }
 
 TEST(ReadWholeFile, ReadsNoMoreThanAskedAndOnlyFiles) {
