@@ -116,6 +116,15 @@ struct Shown {
 std::vector<Shown> ViewableTopLevels(xcb_connection_t* c) {
   std::vector<Shown> out;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  // One moment's picture: the program's requests wait while the server is held.
+  xcb_grab_server(c);
+  struct Ungrab {
+    xcb_connection_t* c;
+    ~Ungrab() {
+      xcb_ungrab_server(c);
+      xcb_flush(c);
+    }
+  } ungrab{c};
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
   if (!tree) return out;
   const xcb_window_t* kids = xcb_query_tree_children(tree);
