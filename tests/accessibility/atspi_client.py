@@ -176,6 +176,12 @@ def wait_for_accessibility_bus(bus):
     def address():
         if bus.poll() is not None:
             raise AssertionError("the accessibility bus launcher ended")
+        # Asked of the launcher only once it owns its name: a call before would start another.
+        owned = subprocess.run([send, "--session", "--dest=org.freedesktop.DBus", "--print-reply",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                               capture_output=True, text=True, timeout=30).stdout
+        if "boolean true" not in owned:
+            return None
         out = subprocess.run([send, "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
                               "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=30).stdout
         m = re.search(r'string "unix:(?:path|abstract)=([^,"]+)', out)
