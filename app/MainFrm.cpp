@@ -392,8 +392,13 @@ CString CMainFrame::SaveUserFiles() {
   };
   CRightPane* right = GetRightPane();
   CLeftPane* left = GetLeftPane();
-  if (right && !right->TideLog().SaveLog(CTideLogFile::GetDefaultPath(), FALSE)) add(right->TideLog().GetLastProblem());
-  if (left && !left->RoutesTree().SaveRoutes(FALSE)) add(left->RoutesTree().GetProblem());
+  // A file with nowhere to go, or one left as it is since it could not be read, was told at
+  // start-up, and trying again would not help: not asked about here.
+  const CString log = CTideLogFile::GetDefaultPath();
+  if (right && !log.IsEmpty() && !right->TideLog().IsFileBlocked() && !right->TideLog().SaveLog(log, FALSE))
+    add(right->TideLog().GetLastProblem());
+  if (left && !left->RoutesTree().IsFileBlocked() && !left->RoutesTree().SaveRoutes(FALSE))
+    add(left->RoutesTree().GetProblem());
   CProfileStore& store = App()->GetProfileStore();
   store.BeginDeferredWrites();
   if (right) right->Map().SaveViewExtentsIfShown();

@@ -50,6 +50,8 @@ class CRoutesTree : public CTreeCtrl, public IRouteList {
   // them as it closed).
   void SetSaveOnDestroy(BOOL bSave) { m_bSaveOnDestroy = bSave; }
   const CString& GetProblem() const { return m_strProblem; }
+  // The file could not be read at start-up and is left as it is: it is never written.
+  BOOL IsFileBlocked() const { return m_bFileBlocked; }
 
   // The routes, in tree order.
   std::vector<CMapRoute*> GetRoutes() const;

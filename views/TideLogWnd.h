@@ -61,6 +61,8 @@ class CTideLogWnd : public CWnd, public IRightPage {
   BOOL SaveLog();
   BOOL SaveLog(LPCTSTR lpszPath, BOOL bReport = TRUE);
   CString GetLastProblem() const { return m_strProblem; }
+  // The file could not be read at start-up and is left as it is: it is never written.
+  BOOL IsFileBlocked() const { return m_bFileBlocked; }
   void RecalcZones();
   void SetMetres();
   void SetFeet();
