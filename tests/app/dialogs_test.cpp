@@ -606,8 +606,9 @@ TEST_F(Dialogs, AHostileTipsFileIsToldInTheTipWithoutWaiting) {
     ASSERT_TRUE(hostile::Make(path, c.kind));
     CTipDlg dlg(m_frame, path.c_str());
     EXPECT_NE(-1, dlg.m_strTip.Find(c.says)) << dlg.m_strTip.GetString();
-    if (c.kind != hostile::kMissing && c.kind != hostile::kEmpty)
+    if (c.kind != hostile::kMissing && c.kind != hostile::kEmpty) {
       EXPECT_NE(-1, dlg.m_strTip.Find(CString("The tips file \"") + path.c_str() + "\"")) << dlg.m_strTip.GetString();
+    }
     hostile::Remove(path);
   }
   AfxSetMessageBoxHook(nullptr);

@@ -46,8 +46,9 @@ TEST_F(Program, ThePageTitleShowsItsTriangleOnlyAtItsRightEndAfterEveryResize) {
     ASSERT_EQ(0, o.x);
     // The white triangle sits in the last 18 pixels; the title text ends far left of both.
     EXPECT_GT(WhiteIn(pic, after.right - 18, after.right, after.bottom), 10) << s.w;
-    if (before.right < after.right)
+    if (before.right < after.right) {
       EXPECT_EQ(0, WhiteIn(pic, before.right - 18, before.right, after.bottom)) << "stale triangle at " << s.w;
+    }
     if (s.w == 1600) pic.SavePng("program_page_title_wide.png");
   }
 }
@@ -177,8 +178,9 @@ TEST_F(Program, TheGraphTableAndLogMenusDrawTheirPicturesAndItemsAlike) {
       }
       pictures += shot.pictured[i];
       // The commands with pictures of their own show them too.
-      if (shot.ids[i] == ID_GRAPH_COPY || shot.ids[i] == ID_TABLE_COPY || shot.ids[i] == CTideLogWnd::ID_LOG_DELETE)
+      if (shot.ids[i] == ID_GRAPH_COPY || shot.ids[i] == ID_TABLE_COPY || shot.ids[i] == CTideLogWnd::ID_LOG_DELETE) {
         EXPECT_TRUE(shot.pictured[i]) << shot.texts[i];
+      }
     }
     EXPECT_GT(pictures, 0);
   }

@@ -864,20 +864,35 @@ TEST_F(Program, ReturnInTheSaveAsDialogDoesNotAlsoOpenTheTablesDay) {
   CTableWnd& table = Right().Table();
   ASSERT_TRUE(table.IsCalculated());
   table.SetFocus();
-  // Day 22, by the arrow keys.
+  // Day 22, by the arrow keys: down or up to its row, then along it.
+  const int first = table.GetSelectedDay();
+  AfxTestKeyStroke(VK_DOWN);
+  const int cols = table.GetSelectedDay() - first;
+  ASSERT_GT(cols, 0);
   for (int i = 0; i < 60 && table.GetSelectedDay() != 22; ++i) {
     const int sel = table.GetSelectedDay();
-    AfxTestKeyStroke(sel < 22 ? VK_DOWN : VK_UP);
-    if ((sel < 22) != (table.GetSelectedDay() <= 22) || table.GetSelectedDay() == sel) {
-      if (table.GetSelectedDay() != sel) AfxTestKeyStroke(sel < 22 ? VK_UP : VK_DOWN);
-      AfxTestKeyStroke(sel < 22 ? VK_RIGHT : VK_LEFT);
-    }
+    const int row = (sel - 1) / cols, want = (22 - 1) / cols;
+    AfxTestKeyStroke(row < want ? VK_DOWN : row > want ? VK_UP : sel < 22 ? VK_RIGHT : VK_LEFT);
   }
   ASSERT_EQ(22, table.GetSelectedDay());
 
   // Ctrl+S, a name typed into the desktop's file dialog, Return.
   const std::string path = (m_root / "december.txt").string();
   bool typed = false;
+  // On a busy machine the name's completion list may come up as it is typed and take the
+  // first Return: Return again while the dialog stays, a bounded number of times.
+  int returns = 0;
+  bool again = false;
+  std::function<void()> confirm = [&] {
+    again = false;
+    if (!AfxTestKeyToDesktopDialog(VK_RETURN, TRUE, 0, "\r")) return;  // closed
+    if (++returns < 50) {
+      again = true;
+      AfxCallLater(200, confirm);
+    } else {
+      AfxTestKeyToDesktopDialog(VK_ESCAPE, TRUE, 0, "\x1b");
+    }
+  };
   std::function<void()> type = [&] {
     if (!AfxTestKeyToDesktopDialog('A', TRUE, AFX_TEST_CTRL)) {
       AfxCallLater(20, type);
@@ -887,13 +902,14 @@ TEST_F(Program, ReturnInTheSaveAsDialogDoesNotAlsoOpenTheTablesDay) {
       const char text[2] = {c, 0};
       AfxTestKeyToDesktopDialog(0, TRUE, 0, text);
     }
-    AfxTestKeyToDesktopDialog(VK_RETURN, TRUE, 0, "\r");
     typed = true;
+    confirm();
   };
   AfxSetFileDialogHook([](const AFX_FILEDLG_REQUEST&) { return AFX_FILEDLG_ANSWER{}; });  // the real dialog
   AfxCallLater(20, type);
   AfxTestKey('S', TRUE, AFX_TEST_CTRL, "\x13");
   AfxSetFileDialogHook(nullptr);
+  AfxTestWait(10000, [&] { return !again; });
   ASSERT_TRUE(typed);
   // The releases come to the table, which had the focus back before they did.
   AfxTestKey(VK_RETURN, FALSE, 0, "\r");
