@@ -49,13 +49,17 @@ const char kHtmlFooter[] =
     "<p>Produced by Quillane Neapwise <a href=\"https://www.quillane.com/\">www.quillane.com</a></p>\n"
     "</body>\n\n</html>\n";
 
-// A filtered height read in the user's locale; text without digits reads as 0. A separator
-// typed first or last ("5." or ",5") stands for "5.0" and "0,5".
-double ParseHeight(const CString& text) {
-  double v = 0;
-  if (AfxParseUserNumber(text, v)) return v;
-  if (AfxParseUserNumber(text + "0", v) || AfxParseUserNumber("0" + text, v)) return v;
-  return 0.0;
+// A separator typed first or last ("5." or ",5") stands for "5.0" and "0,5".
+CString CompleteHeight(const CString& text) {
+  CString t = text;
+  t.Trim();
+  CString dec = AfxGetLocaleValues().decimalSeparator;
+  if (dec.IsEmpty()) dec = ".";
+  if (t.GetLength() > dec.GetLength()) {
+    if (t.Right(dec.GetLength()) == dec) return t + "0";
+    if (t.Left(dec.GetLength()) == dec) return "0" + t;
+  }
+  return t;
 }
 
 // A zone of minutes east as the captions write it: whole hours as "+1:00", half hours as "+9:30".
@@ -107,17 +111,34 @@ void CHeightFindWnd::SetPortName(LPCTSTR s) {
 void CHeightFindWnd::SetFeet(int b) {
   b = b ? 1 : 0;
   if (b == m_bFeet) return;
-  double v = ParseHeight(m_strLastText);
+  double v = 0;
+  CString unused;
+  const BOOL ok = ReadHeight(m_strLastText, v, unused);
   m_bFeet = b;
-  SetHeightText(FormatHeight(b ? v * kFeetPerMetre : v / kFeetPerMetre));
+  // Text that is no height stays for the user to mend.
+  if (ok) SetHeightText(FormatHeight(b ? v * kFeetPerMetre : v / kFeetPerMetre));
   if (m_hWnd && IsWindowVisible()) Invalidate(TRUE);
 }
 
 CString CHeightFindWnd::FormatHeight(double v) const { return AfxFormatUserNumber(v, 2); }
 
-double CHeightFindWnd::EditValueMetres(const CString& text) const {
-  double v = ParseHeight(text);
-  return m_bFeet ? v / kFeetPerMetre : v;
+BOOL CHeightFindWnd::ReadHeight(const CString& text, double& value, CString& rMessage) const {
+  const double top = m_bFeet ? kMaxHeightMetres * kFeetPerMetre : kMaxHeightMetres;
+  double v = 0;
+  if (!AfxReadUserNumber(CompleteHeight(text), 0.0, top, "the height", m_bFeet ? "ft" : "m", v, rMessage)) {
+    // The message quotes what the user typed, not the completed text.
+    AfxReadUserNumber(text, 0.0, top, "the height", m_bFeet ? "ft" : "m", v, rMessage);
+    return FALSE;
+  }
+  value = v;
+  return TRUE;
+}
+
+int CHeightFindWnd::TextMatches(const CString& text) const {
+  double v = 0;
+  CString unused;
+  if (!ReadHeight(text, v, unused)) return 0;
+  return std::fabs((m_bFeet ? v / kFeetPerMetre : v) - m_dHeight) < 0.002;
 }
 
 void CHeightFindWnd::SetHeightText(LPCTSTR text) {
@@ -128,7 +149,7 @@ void CHeightFindWnd::SetHeightText(LPCTSTR text) {
   }
   // No window: the same filtering on the held text.
   CString filtered = CQsEdit::FilterText(text ? text : "");
-  if (!filtered.IsEmpty()) m_bMatch = std::fabs(EditValueMetres(filtered) - m_dHeight) < 0.002;
+  if (!filtered.IsEmpty()) m_bMatch = TextMatches(filtered);
   m_strLastText = filtered;
 }
 
@@ -139,7 +160,7 @@ void CHeightFindWnd::OnEditUpdate() {
   if (text == m_strLastText) return;
   CString filtered = CQsEdit::FilterText(text);
   if (!filtered.IsEmpty()) {
-    int match = std::fabs(EditValueMetres(filtered) - m_dHeight) < 0.002;
+    int match = TextMatches(filtered);
     if (match != m_bMatch) {
       m_bMatch = match;
       Invalidate(TRUE);
@@ -157,7 +178,10 @@ void CHeightFindWnd::OnEditUpdate() {
 
 void CHeightFindWnd::OnSpinDelta(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* ud = reinterpret_cast<NMUPDOWN*>(pNMHDR);
-  double v = ParseHeight(m_strLastText);
+  double v = 0;
+  CString unused;
+  // From text that is no height the steps start at the height searched.
+  if (!ReadHeight(m_strLastText, v, unused)) v = m_bFeet ? m_dHeight * kFeetPerMetre : m_dHeight;
   if (ud->iDelta == -1 && v <= 99.9)
     v += 0.1;
   else if (ud->iDelta == 1 && v >= 0.1)
@@ -193,10 +217,19 @@ void CHeightFindWnd::Append(int day, int rising, int minute) {
 }
 
 void CHeightFindWnd::Find() {
+  if (m_wndEdit.GetSafeHwnd()) OnEditUpdate();
+  double v = 0;
+  CString message;
+  if (!ReadHeight(m_strLastText, v, message)) {
+    // The height searched last comes back, and is searched again (the frame may have cleared
+    // its results for a new port or month); the user hears why the typed one was not taken.
+    SetHeightText(FormatHeight(m_bFeet ? m_dHeight * kFeetPerMetre : m_dHeight));
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+  } else {
+    m_dHeight = m_bFeet ? v / kFeetPerMetre : v;
+  }
   CWaitCursor wait;
   ClearResults();
-  if (m_wndEdit.GetSafeHwnd()) OnEditUpdate();
-  m_dHeight = EditValueMetres(m_strLastText);
   m_bMatch = 1;
   const double h = m_dHeight;
   CMonthlyPrediction* month = m_pHost ? &m_pHost->GetMonthlyPrediction() : nullptr;

@@ -29,6 +29,8 @@ class CHeightFindWnd : public CWnd, public IHeightFinder, public IRightPage {
   static constexpr int kDays = 31;
   static constexpr int kBandHeight = 70;
   static constexpr double kFeetPerMetre = 3.2808;
+  // The up-down steps no higher; no tide rises further above chart datum.
+  static constexpr double kMaxHeightMetres = 100.0;
 
   CHeightFindWnd();
   ~CHeightFindWnd() override;
@@ -108,7 +110,11 @@ class CHeightFindWnd : public CWnd, public IHeightFinder, public IRightPage {
   void DrawTitle(CDC* pDC, const Layout& lay);
   void DrawSeparators(CDC* pDC, const Layout& lay, int nVisible);
   void DrawDayBlock(CDC* pDC, Layout& lay, int nDay);
-  double EditValueMetres(const CString& text) const;
+  // The text as a height in the units shown, within what the up-down reaches; FALSE with the
+  // message for the user when it is none.
+  BOOL ReadHeight(const CString& text, double& value, CString& rMessage) const;
+  // Whether the text is a height within 0.002 m of the one searched.
+  int TextMatches(const CString& text) const;
   CString FormatHeight(double dValue) const;
   CString HeightCaption(LPCTSTR lpszMetresFormat, LPCTSTR lpszFeetFormat) const;
   CString ZonePrefix() const;

@@ -1,5 +1,5 @@
-// The height edit of the height finder: takes digits and the user's decimal separator, reads
-// and writes its number in the user's locale, and runs the search on Enter.
+// The height edit of the height finder: takes only what a number may hold, reads and writes its
+// number in the user's locale, and runs the search on Enter.
 #pragma once
 
 #include "platform/ui/AfxWin.h"
@@ -21,8 +21,9 @@ class CQsEdit : public CEdit {
   BOOL GetValue(double& value) const;
   // The value with nDecimals digits after the user's decimal separator.
   void SetValue(double value, int nDecimals = 2);
-  // A typed height cleaned up: the digits before the user's decimal separator, that separator
-  // (the first one) and at most nDecimals digits after it; everything else is dropped.
+  // A typed height without what can never be part of a number (letters, symbols) and with at most
+  // nDecimals digits after the user's decimal separator; signs, separators and spaces stay as
+  // typed, so that reading it can tell a separator that is not the user's.
   static CString FilterText(LPCTSTR lpszText, int nDecimals = 2);
 
   void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);

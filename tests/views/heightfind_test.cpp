@@ -3,8 +3,10 @@
 // the user's locale, the exports, printing over several pages, saving, and windows too small
 // for a column.
 #include "platform/core/AfxLocale.h"
+#include "platform/core/AfxUserNumber.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/CommonDlg.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDC.h"
 #include "tests/views/MonthFixture.h"
 #include "tests/views/PageRecorder.h"
@@ -146,24 +148,62 @@ TEST_F(Finder, ACrossingAtMidnightBelongsToTheNextDayNotTo2400) {
 }
 
 TEST_F(Finder, TheTypedHeightIsFilteredAndReadInTheUsersLocale) {
+  std::vector<std::string> boxes;
+  AfxSetMessageBoxHook([&](const AFX_MSGBOX_REQUEST& r) {
+    boxes.push_back(r.text);
+    return IDOK;
+  });
+  // Only what can never be part of a number is dropped, and digits past two decimals; a
+  // separator that is not the locale's decimal one is kept and told of, never read as a run of
+  // digits ("2.5" is not 25 in German).
   struct Case {
     const char* locale;
     const char* typed;
     const char* kept;
-    double metres;
+    double metres;     // searched; -1: not a height, the search before stands
+    const char* says;  // the message's telling part
   } cases[] = {
-      {"en_US", "5.234", "5.23", 5.23}, {"en_US", "5.2.3", "5.23", 5.23}, {"en_US", "a5b.c2", "5.2", 5.2},
-      {"en_US", "1,000", "1000", 1000}, {"de_DE", "2,5", "2,5", 2.5},     {"de_DE", "2.5", "25", 25},
-      {"de_DE", "1,234", "1,23", 1.23}, {"en_US", "xyz", "", 0},          {"en_US", "5.", "5.", 5.0},
-      {"de_DE", ",5", ",5", 0.5},
+      {"en_US", "5.234", "5.23", 5.23, nullptr},
+      {"en_US", "a5b.c2", "5.2", 5.2, nullptr},
+      {"de_DE", "2,5", "2,5", 2.5, nullptr},
+      {"de_DE", "1,234", "1,23", 1.23, nullptr},
+      {"en_US", "5.", "5.", 5.0, nullptr},
+      {"de_DE", ",5", ",5", 0.5, nullptr},
+      {"en_US", " 4.5 ", " 4.5 ", 4.5, nullptr},
+      {"de_DE", "2.5", "2.5", -1, "\"2.5\" is not a number"},
+      {"en_US", "5,5", "5,5", -1, "\"5,5\" is not a number"},
+      {"en_US", "5.2.3", "5.2.3", -1, "\"5.2.3\" is not a number"},
+      {"de_DE", "1.000,5", "1.000,5", -1, "from 0 to 100 m"},
+      {"en_US", "1,000", "1,000", -1, "from 0 to 100 m"},
+      {"en_US", "1e20", "120", -1, "The height cannot be 120 m"},
+      {"en_US", "-1", "-1", -1, "from 0 to 100 m"},
+      {"en_US", "xyz", "", -1, "is not a number"},
   };
   for (const Case& c : cases) {
+    AfxSetLocaleOverrideByName("en_US");
+    finder.SetHeightText("3.00");
+    finder.Find();
+    ASSERT_NEAR(3.0, finder.GetSearchedHeight(), 1e-9);
     AfxSetLocaleOverrideByName(c.locale);
+    boxes.clear();
     finder.SetHeightText(c.typed);
     EXPECT_STREQ(c.kept, finder.GetHeightText().GetString()) << c.locale << " " << c.typed;
+    EXPECT_TRUE(boxes.empty()) << "not while typing";
     finder.Find();
-    EXPECT_NEAR(c.metres, finder.GetSearchedHeight(), 1e-9) << c.locale << " " << c.typed;
+    if (c.metres >= 0) {
+      EXPECT_TRUE(boxes.empty()) << c.locale << " " << c.typed << ": " << (boxes.empty() ? "" : boxes[0]);
+      EXPECT_NEAR(c.metres, finder.GetSearchedHeight(), 1e-9) << c.locale << " " << c.typed;
+      EXPECT_TRUE(finder.IsMatch());
+      continue;
+    }
+    ASSERT_EQ(1u, boxes.size()) << c.locale << " " << c.typed;
+    EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
+    EXPECT_NEAR(3.0, finder.GetSearchedHeight(), 1e-9) << c.locale << " " << c.typed << ": the old height stays";
+    EXPECT_EQ(AfxFormatUserNumber(3.0, 2), finder.GetHeightText()) << "the box shows it again";
+    EXPECT_TRUE(finder.HasResults()) << "its results stay";
+    EXPECT_TRUE(finder.IsMatch());
   }
+  AfxSetMessageBoxHook(nullptr);
   // Switching units rewrites the value in the user's own format.
   AfxSetLocaleOverrideByName("de_DE");
   finder.SetHeightText("3,00");
@@ -300,6 +340,25 @@ TEST_F(Finder, TheResultsAreDrawnInColumnsThatScroll) {
   AfxTestKeyStroke(VK_RETURN, 0, "\r");
   AfxTestWait(30);
   EXPECT_NEAR(2.57, finder.GetSearchedHeight(), 1e-9);
+  EXPECT_TRUE(finder.IsMatch());
+  // "2.5" typed in German is refused on Enter with a word, not searched as 25.
+  std::vector<std::string> boxes;
+  AfxSetMessageBoxHook([&](const AFX_MSGBOX_REQUEST& r) {
+    boxes.push_back(r.text);
+    return IDOK;
+  });
+  AfxSetLocaleOverrideByName("de_DE");
+  finder.GetDlgItem(CHeightFindWnd::kEditId)->SetWindowText("");
+  for (const char* k : {"2", ".", "5"}) AfxTestKeyStroke(k[0] == '.' ? VK_OEM_PERIOD : (UINT)k[0], 0, k);
+  AfxTestWait(30);
+  EXPECT_STREQ("2.5", finder.GetHeightText().GetString());
+  AfxTestKeyStroke(VK_RETURN, 0, "\r");
+  AfxTestWait(30);
+  AfxSetMessageBoxHook(nullptr);
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::string::npos, boxes[0].find("\"2.5\" is not a number")) << boxes[0];
+  EXPECT_NEAR(2.57, finder.GetSearchedHeight(), 1e-9);
+  EXPECT_STREQ("2,57", finder.GetHeightText().GetString());
   EXPECT_TRUE(finder.IsMatch());
   finder.DestroyWindow();
   parent.DestroyWindow();

@@ -153,17 +153,22 @@ class HeightEdit : public ::testing::Test {
   CQsEdit edit;
 };
 
-TEST_F(HeightEdit, TakesDigitsAndOneDecimalCommaAndReadsItInTheUsersLocale) {
+TEST_F(HeightEdit, TakesOnlyWhatANumberMayHoldAndReadsItInTheUsersLocale) {
   AfxTestKeyStroke('3', 0, "3");
-  AfxTestKeyStroke('A', 0, "a");            // refused
-  AfxTestKeyStroke(VK_OEM_PERIOD, 0, ".");  // not the decimal separator here
+  AfxTestKeyStroke('A', 0, "a");  // refused
   AfxTestKeyStroke(VK_OEM_COMMA, 0, ",");
-  AfxTestKeyStroke(VK_OEM_COMMA, 0, ",");  // only one
   AfxTestKeyStroke('5', 0, "5");
   EXPECT_EQ(Text(), CString("3,5"));
   double v = 0;
   ASSERT_TRUE(edit.GetValue(v));
   EXPECT_DOUBLE_EQ(v, 3.5);
+  // A point is no decimal separator here, but it is kept for the reading to refuse: dropping it
+  // would turn "3,5." into a different number, and "2.5" into 25.
+  AfxTestKeyStroke(VK_OEM_PERIOD, 0, ".");
+  EXPECT_EQ(Text(), CString("3,5."));
+  v = -1;
+  EXPECT_FALSE(edit.GetValue(v));
+  EXPECT_DOUBLE_EQ(v, -1);
 
   edit.SetValue(2.25);
   EXPECT_EQ(Text(), CString("2,25"));
@@ -176,11 +181,21 @@ TEST_F(HeightEdit, TakesDigitsAndOneDecimalCommaAndReadsItInTheUsersLocale) {
   EXPECT_EQ(finder.m_finds, 1);
 }
 
-TEST_F(HeightEdit, APastedNumberLosesItsGroupingAndFilteringKeepsTwoDecimals) {
+TEST_F(HeightEdit, APastedNumberKeepsItsSeparatorsAndFilteringKeepsTwoDecimals) {
   AfxSetClipboardText("1.234,56 m");
   edit.SetWindowText("");
   AfxTestKeyStroke('V', AFX_TEST_CTRL, "\x16");
-  EXPECT_EQ(Text(), CString("1234,56"));
+  EXPECT_EQ(Text(), CString("1.234,56 "));
+  double v = 0;
+  ASSERT_TRUE(edit.GetValue(v));
+  EXPECT_DOUBLE_EQ(v, 1234.56);
+  // "5,5" pasted in a decimal-point locale stays as it is, to be refused, not read as 55.
+  ASSERT_TRUE(AfxSetLocaleOverrideByName("en_US"));
+  AfxSetClipboardText("5,5");
+  edit.SetWindowText("");
+  AfxTestKeyStroke('V', AFX_TEST_CTRL, "\x16");
+  EXPECT_EQ(Text(), CString("5,5"));
+  EXPECT_FALSE(edit.GetValue(v));
 
   struct {
     const char* locale;
@@ -188,22 +203,23 @@ TEST_F(HeightEdit, APastedNumberLosesItsGroupingAndFilteringKeepsTwoDecimals) {
     const char* out;
   } cases[] = {
       {"de_DE", "12,345", "12,34"},
-      {"de_DE", "1.000,5", "1000,5"},
-      {"de_DE", "a3,5,7b", "3,57"},
-      {"en_US", "1,000", "1000"},
+      {"de_DE", "1.000,5", "1.000,5"},
+      {"de_DE", "a3,5,7b", "3,5,7"},
+      {"en_US", "1,000", "1,000"},
       {"en_US", "4.125", "4.12"},
-      {"en_US", ".5", ".5"},
+      {"en_US", "-.5m", "-.5"},
       {"en_US", "", ""},
+      {"en_US", "1e20", "120"},
+      {"en_US", "1,000.555", "1,000.55"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(AfxSetLocaleOverrideByName(c.locale));
     EXPECT_EQ(CQsEdit::FilterText(c.in), CString(c.out)) << c.locale << " " << c.in;
   }
-  // "1,000" typed in a decimal-point locale keeps no comma: it reads as a thousand.
+  // "1,000" typed in a decimal-point locale keeps its comma and reads as a thousand.
   edit.SetWindowText("");
   for (const char* k : {"1", ",", "0", "0", "0"}) AfxTestKeyStroke(k[0] == ',' ? VK_OEM_COMMA : (UINT)k[0], 0, k);
-  EXPECT_EQ(Text(), CString("1000"));
-  double v = 0;
+  EXPECT_EQ(Text(), CString("1,000"));
   ASSERT_TRUE(edit.GetValue(v));
   EXPECT_DOUBLE_EQ(v, 1000.0);
 }
