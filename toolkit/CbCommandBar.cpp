@@ -479,7 +479,10 @@ void CCbCommandBarCmdUI::Enable(BOOL bOn) {
 }
 
 void CCbCommandBarCmdUI::SetCheck(int nCheck) {
-  if (CCbControl* c = Control()) c->SetChecked(nCheck);
+  if (CCbControl* c = Control()) {
+    c->SetCheckable(TRUE);
+    c->SetChecked(nCheck);
+  }
 }
 
 void CCbCommandBarCmdUI::SetText(LPCTSTR lpszText) {

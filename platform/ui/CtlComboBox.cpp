@@ -289,6 +289,11 @@ void AfxComboListDone(HWND combo, bool pick) {
   if (ComboState* s = st(combo)) closeUp(combo, s, pick ? Close::Ok : Close::Cancel);
 }
 
+HWND AfxComboListOf(HWND combo) {
+  ComboState* s = st(combo);
+  return s ? s->list : nullptr;
+}
+
 void AfxComboListCaptureLost(HWND combo) {
   ComboState* s = st(combo);
   if (s && s->dropped && !s->closing) closeUp(combo, s, Close::Cancel);

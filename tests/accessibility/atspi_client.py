@@ -19,6 +19,8 @@ import tempfile
 import time
 
 SKIP = 77
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December"]
 TIMEOUT = float(os.environ.get("NEAPWISE_ATSPI_TIMEOUT", "60"))
 
 
@@ -119,10 +121,37 @@ def wait_for(what, fn, timeout=TIMEOUT):
 
 
 def start_xvfb():
+    """A headless X server that answers; tried again when the one started does not."""
     xvfb = tool("Xvfb")
     if not xvfb:
         print("no Xvfb installed")
         sys.exit(SKIP)
+    for _ in range(5):
+        proc, display = start_xvfb_once(xvfb)
+        if answers(display):
+            return proc, display
+        stop(proc)
+    raise AssertionError("no Xvfb answered")
+
+
+def answers(display, timeout=10):
+    """True once the display's socket takes a connection (another server may have taken the number)."""
+    import socket
+    path = "/tmp/.X11-unix/X" + display.lstrip(":")
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            s.connect(path)
+            return True
+        except OSError:
+            time.sleep(0.1)
+        finally:
+            s.close()
+    return False
+
+
+def start_xvfb_once(xvfb):
     r, w = os.pipe()
     proc = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                             pass_fds=(w,), stderr=subprocess.DEVNULL)
@@ -249,7 +278,8 @@ def walk(app_pid):
     rows = [r.name for r in children(times)]
     print("tide times:", rows)
     import re
-    check(rows and all(re.fullmatch(r"\d\d:\d\d -?\d+\.\d(m|ft)", r) for r in rows), "tide times read %r" % rows)
+    check(rows and all(re.fullmatch(r"(High|Low) water \d\d:\d\d -?\d+\.\d (m|ft)", r) for r in rows),
+          "tide times read %r" % rows)
 
     status = find(main, lambda c: role(c) == "status bar")
     check(status is not None, "no status bar")
@@ -264,9 +294,14 @@ def walk(app_pid):
     check(" - " in old, "the graph is named %r" % old)
     month = find(main, lambda c: role(c) == "combo box" and c.name == "Month")
     check(month is not None, "no month combo")
-    value = month.queryValue()
-    now = int(value.currentValue)
-    value.currentValue = float((now + 1) % 12)
+    # The month reads as the text shown, and is changed by picking from its open list.
+    shown = month.queryText().getText(0, -1)
+    check(shown in MONTHS, "the month combo reads %r" % shown)
+    do_action(month, "ShowMenu", "Show Menu")
+    listed = wait_for("the month combo's open list", lambda: month.childCount == 1 and month.getChildAtIndex(0))
+    names = [c.name for c in children(listed)]
+    check(names == MONTHS, "the month list reads %r" % names)
+    do_action(listed.getChildAtIndex((MONTHS.index(shown) + 1) % 12), "Press", "click")
     renamed = wait_for("the graph's new name", lambda: graph.name != old and graph.name)
     print("graph after the month combo:", renamed)
     check(month.name == "Month", "the month combo lost its name")
