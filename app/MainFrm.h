@@ -160,6 +160,16 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // ---- The keyboard round the panes (MainFrmKeyboard.cpp) ----
+  // The panes F6 goes round, shown ones only: the left column's trees and tide times, the page,
+  // the running-aground panel.
+  std::vector<CWnd*> GetKeyboardPanes() const;
+  // The controls of a pane that Tab stops at; a view without controls is one itself.
+  std::vector<HWND> GetKeyboardStops(CWnd* pPane) const;
+  void OnNextPane();
+  void OnPrevPane();
 
   int OnCreate(LPCREATESTRUCT lpcs);
   void OnDestroy();
@@ -314,6 +324,9 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void SetStatusPanes(BOOL bGps);
   CString ZoneCaption(int nZone, int bSummer) const;
   CGraphWnd& Graph() const { return GetRightPane()->Graph(); }
+  void MovePaneFocus(int nStep);
+  // FALSE when the focus is not the panes' (a bar's edit) or its control wants the Tab.
+  BOOL MoveTabFocus(BOOL bBackwards);
 
   // ---- Members, in the order they are built ----
   VxMenu m_contextMenu;

@@ -34,6 +34,7 @@ int CRightPane::OnCreate(LPCREATESTRUCT lpcs) {
   CString s;
   AfxLoadString(IDS_PAGE_GRAPH, s);
   m_title.SetText(s);
+  if (CMainFrame* frame = Frame()) frame->SetActiveView(&m_graph);
   return 0;
 }
 
@@ -127,6 +128,8 @@ void CRightPane::ShowPage(Page page) {
 
   CMainFrame* frame = Frame();
   CLeftPane* left = Left();
+  // The page shown is the active view: the framework's commands (Ctrl+C's copy) reach it first.
+  if (frame) frame->SetActiveView(pages[page]);
   auto* splitter = dynamic_cast<CFrameSplitter*>(GetParent());
   if (frame) {
     frame->EnableDateCombos(page != kTideLog);

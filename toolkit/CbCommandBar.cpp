@@ -132,6 +132,9 @@ BOOL CCbCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard
     SetPopuped(-1);
     SetSelected(-1);
     m_hwndFocus = nullptr;
+    // The menus have closed: a reader is told where the keys are again.
+    if (!CbMouseManager()->IsTracking())
+      if (HWND focus = ::GetFocus()) NotifyWinEvent(EVENT_OBJECT_FOCUS, focus, OBJID_CLIENT, CHILDID_SELF);
   }
   Redraw();
   return TRUE;
@@ -252,11 +255,11 @@ BOOL CCbCommandBar::SetSelected(int nSelected, BOOL bKeyboard) {
   if (old) old->OnSetSelected(0);
   CCbControl* now = GetControl(nSelected);
   if (now) {
+    // Told before the control opens its menu, whose first item is told next and stays the
+    // reader's place.
+    if (bKeyboard) NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, nSelected + 1);
     now->OnSetSelected(bKeyboard ? 2 : 1);
-    if (!bKeyboard)
-      SetTimer(kHoverTimer, kHoverDelay, nullptr);
-    else
-      NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, nSelected + 1);
+    if (!bKeyboard) SetTimer(kHoverTimer, kHoverDelay, nullptr);
   } else {
     KillTimer(kHoverTimer);
   }

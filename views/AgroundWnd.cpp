@@ -159,7 +159,8 @@ int CAgroundWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (!m_timeLabel.Create("Time:", style, CRect(230, 15, 330, 30), this)) return -1;
   m_timeLabel.SetFont(&m_normalFont);
   const CString sep = AfxGetLocaleValues().timeSeparator;
-  if (!m_timeCombo.Create(style | WS_VSCROLL | CBS_DROPDOWN, CRect(335, 10, 415, 135), this, kTimeComboId)) return -1;
+  if (!m_timeCombo.Create(style | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, CRect(335, 10, 415, 135), this, kTimeComboId))
+    return -1;
   m_timeCombo.SetFont(&m_normalFont);
   for (int h = 0; h < 24; h += 2) {
     CString item;
@@ -173,7 +174,8 @@ int CAgroundWnd::OnCreate(LPCREATESTRUCT lpcs) {
     return -1;
   m_depthLabel.SetFont(&m_normalFont);
   const int v = ::GetSystemMetrics(SM_CXVSCROLL);
-  if (!m_depthEdit.Create(style | ES_AUTOHSCROLL, CRect(339, 39, 413 - v, 54), this, kDepthEditId)) return -1;
+  if (!m_depthEdit.Create(style | WS_TABSTOP | ES_AUTOHSCROLL, CRect(339, 39, 413 - v, 54), this, kDepthEditId))
+    return -1;
   m_depthEdit.SetFont(&m_normalFont);
   if (!m_depthSpin.Create(style, CRect(413 - v, 37, 415, 56), this, kDepthSpinId)) return -1;
   UpdateResults();

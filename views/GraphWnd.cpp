@@ -26,6 +26,9 @@ BEGIN_MESSAGE_MAP(CGraphWnd, CWnd)
   ON_WM_CONTEXTMENU()
   ON_WM_TIMER()
   ON_WM_KEYDOWN()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 END_MESSAGE_MAP()
 
 namespace {
@@ -674,7 +677,16 @@ void CGraphWnd::OnPaint() {
   CRect rc;
   GetClientRect(&rc);
   Draw(&dc, rc);
+  // The keyboard's place: a dotted frame inside the edge while the graph has the focus.
+  if (::GetFocus() == m_hWnd && !m_bFullScreen) {
+    rc.DeflateRect(2, 2);
+    dc.DrawFocusRect(&rc);
+  }
 }
+
+void CGraphWnd::OnSetFocus(CWnd*) { Invalidate(FALSE); }
+void CGraphWnd::OnEditCopy() { CopyToClipboard(); }
+void CGraphWnd::OnKillFocus(CWnd*) { Invalidate(FALSE); }
 
 void CGraphWnd::OnLButtonUp(UINT, CPoint) {
   SetFocus();

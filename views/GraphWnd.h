@@ -150,6 +150,10 @@ class CGraphWnd : public CWnd, public IRightPage {
   void OnPaint();
   // What a screen reader reads of the page (ViewAccessible.cpp).
   LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+  void OnSetFocus(CWnd* pOldWnd);
+  // Ctrl+C, the framework's copy command, as the frame's active view.
+  void OnEditCopy();
+  void OnKillFocus(CWnd* pOldWnd);
   void OnLButtonUp(UINT nFlags, CPoint point);
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnContextMenu(CWnd* pWnd, CPoint pos);

@@ -585,13 +585,13 @@ int CHeightFindWnd::OnCreate(LPCREATESTRUCT lpcs) {
   }
   m_fontNormal.CreatePointFont(90, "MS Sans Serif");
   const int cx = ::GetSystemMetrics(SM_CXVSCROLL);
-  m_wndEdit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(209, 36, 283 - cx, 51), this, kEditId);
+  m_wndEdit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(209, 36, 283 - cx, 51), this, kEditId);
   m_wndEdit.SetFont(&m_fontNormal);
   m_strLastText.Empty();
   m_wndEdit.SetWindowText(FormatHeight(3.0));
   OnEditUpdate();
   m_wndSpin.Create(WS_CHILD | WS_VISIBLE, CRect(283 - cx, 34, 285, 53), this, kSpinId);
-  m_wndFind.Create("Find", WS_CHILD | WS_VISIBLE, CRect(293, 33, 353, 55), this, kFindButtonId);
+  m_wndFind.Create("Find", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(293, 33, 353, 55), this, kFindButtonId);
   m_wndFind.SetFont(&m_fontNormal);
   ViewCreateScrollBar(m_wndScroll, SBS_HORZ, this, kScrollBarId);
   m_nScrollPos = 0;

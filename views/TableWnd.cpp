@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(CTableWnd, CWnd)
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
   ON_WM_CONTEXTMENU()
+  ON_COMMAND(ID_EDIT_COPY, CopyToClipboard)
 END_MESSAGE_MAP()
 
 namespace {
@@ -584,7 +585,11 @@ void CTableWnd::ShowDay(int d) {
 }
 
 void CTableWnd::OnKeyUp(UINT nChar, UINT, UINT) {
-  if (!m_bCalculated) return;
+  // The invitation to click answers the keys a button answers.
+  if (!m_bCalculated) {
+    if ((nChar == VK_RETURN || nChar == VK_SPACE) && m_pHost) m_pHost->CalculateTable();
+    return;
+  }
   const int cols = m_nColumns, sel = m_nSelectedDay;
   if (nChar == VK_RETURN) {
     ActivateDay(sel);

@@ -12,11 +12,14 @@ BEGIN_MESSAGE_MAP(CTideTimesWnd, CWnd)
   ON_MESSAGE(WM_GETOBJECT, OnGetObject)
   ON_WM_CREATE()
   ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 BOOL CTideTimesWnd::Create(CWnd* pParent, const RECT& rect, UINT nID) {
   LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
-  return CreateEx(WS_EX_NOPARENTNOTIFY, cls, "", WS_CHILD | WS_VISIBLE, rect, pParent, nID);
+  return CreateEx(WS_EX_NOPARENTNOTIFY, cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, pParent, nID);
 }
 
 int CTideTimesWnd::OnCreate(LPCREATESTRUCT lpcs) {
@@ -139,4 +142,17 @@ void CTideTimesWnd::OnPaint() {
   CRect rc;
   GetClientRect(&rc);
   Draw(&dc, rc, IsWindowEnabled());
+  // The keyboard's place: a dotted frame inside the border while the list has the focus.
+  if (::GetFocus() == m_hWnd) {
+    CRect inner = rc;
+    inner.DeflateRect(2, 2);
+    dc.DrawFocusRect(&inner);
+  }
 }
+
+void CTideTimesWnd::OnLButtonDown(UINT, CPoint) {
+  if (::GetFocus() != m_hWnd) SetFocus();
+}
+
+void CTideTimesWnd::OnSetFocus(CWnd*) { Invalidate(FALSE); }
+void CTideTimesWnd::OnKillFocus(CWnd*) { Invalidate(FALSE); }

@@ -37,6 +37,9 @@ class CTideTimesWnd : public CWnd {
 
   int OnCreate(LPCREATESTRUCT lpcs);
   void OnPaint();
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnSetFocus(CWnd* pOldWnd);
+  void OnKillFocus(CWnd* pOldWnd);
   // What a screen reader reads of the page (ViewAccessible.cpp).
   LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 

@@ -166,7 +166,9 @@ void AfxTestWheel(POINT pt, int delta, UINT mods) {
 }
 
 void AfxTestKey(UINT vk, BOOL down, UINT mods, LPCTSTR text, BOOL autoRepeat) {
-  QWidget* w = AfxWidgetOf(GetFocus());
+  // Qt's focus widget first, as the window system's keys reach it, whatever the layer thinks.
+  QWidget* w = QApplication::focusWidget();
+  if (!w) w = AfxWidgetOf(GetFocus());
   if (!w) w = AfxWidgetOf(GetActiveWindow());
   if (!w) {
     auto tops = AfxTopLevelWindows();

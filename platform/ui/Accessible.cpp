@@ -476,6 +476,8 @@ void NotifyWinEvent(DWORD event, HWND hwnd, LONG /*idObject*/, LONG idChild) {
   }
   switch (event) {
     case EVENT_OBJECT_FOCUS: {
+      if (idChild == CHILDID_SELF && ::GetFocus() == hwnd)
+        if (QAccessibleInterface* item = iface->focusChild(); item && item != iface) target = item;
       QAccessibleEvent e(target, QAccessible::Focus);
       deliver(e);
       break;

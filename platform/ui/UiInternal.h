@@ -39,8 +39,9 @@ struct AfxWndRec {
   DWORD style = 0;
   DWORD exStyle = 0;
   UINT id = 0;
-  HWND parent = nullptr;  // of a child window
-  HWND owner = nullptr;   // of a popup or top-level window
+  HWND parent = nullptr;     // of a child window
+  HWND owner = nullptr;      // of a popup or top-level window
+  HWND lastFocus = nullptr;  // the child that had the focus when the window was last deactivated
   std::string cls;
   UINT clsStyle = 0;
   HCURSOR clsCursor = nullptr;

@@ -575,6 +575,17 @@ static bool inputRefused(HWND h) {
   return false;
 }
 
+// Where the focus goes when its window hides, is disabled or goes: the nearest window above it
+// that is shown, takes input and is not going, so the keys keep reaching the frame.
+static HWND focusHeirOf(HWND h) {
+  for (AfxWndRec* r = AfxRec(h); r && (r->style & WS_CHILD);) {
+    HWND up = r->parent;
+    r = AfxRec(up);
+    if (r && !r->destroying && IsWindowVisible(up) && !inputRefused(up)) return up;
+  }
+  return nullptr;
+}
+
 // The enabled window a disabled one waits for: the topmost visible window it owns that takes input.
 static HWND modalWindowOf(HWND disabled) {
   for (auto it = g_topLevels.rbegin(); it != g_topLevels.rend(); ++it) {
@@ -810,9 +821,12 @@ BOOL DestroyWindow(HWND hWnd) {
   auto inTree = [&](HWND x) { return x == hWnd || ::IsChild(hWnd, x); };
   if (g_capture && inTree(g_capture)) ::ReleaseCapture();
   if (g_trackGrab && inTree(g_trackGrab)) AfxSetTrackingGrab(nullptr);
+  HWND focusHeir = nullptr;
   if (g_focus && inTree(g_focus)) {
     HWND old = g_focus;
+    focusHeir = focusHeirOf(hWnd);
     g_focus = nullptr;
+    if (AfxRec(old)) AfxRec(old)->w->clearFocus();
     ::SendMessage(old, WM_KILLFOCUS, 0, 0);
   }
   r = AfxRec(hWnd);
@@ -824,6 +838,7 @@ BOOL DestroyWindow(HWND hWnd) {
   }
   if (g_active == hWnd) g_active = nullptr;
   destroyTree(hWnd, true);
+  if (focusHeir && !g_focus && AfxRec(focusHeir)) ::SetFocus(focusHeir);
   return TRUE;
 }
 
@@ -859,7 +874,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
       r->style &= ~WS_DISABLED;
     else
       r->style |= WS_DISABLED;
-    if (!bEnable && (g_focus == hWnd)) ::SetFocus(nullptr);
+    if (!bEnable && g_focus == hWnd) ::SetFocus(focusHeirOf(hWnd));
     ::SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
   }
   return wasDisabled;
@@ -1023,7 +1038,8 @@ static HWND afxActivate(HWND hWnd, bool tellQt) {
   HWND old = g_active;
   if (!AfxRec(top) || old == top) return old;
   g_active = top;
-  if (old && AfxRec(old)) {
+  if (AfxWndRec* o = AfxRec(old)) {
+    if (g_focus && ::IsChild(old, g_focus)) o->lastFocus = g_focus;  // for when it is active again
     ::SendMessage(old, WM_NCACTIVATE, FALSE, 0);
     ::SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), (LPARAM)top);
   }
@@ -1058,10 +1074,14 @@ HWND SetFocus(HWND hWnd) {
     }
   }
   g_focus = hWnd;
+  // Without a focus window the keys go to the active window, not to the one that had it.
+  if (!hWnd && old && AfxRec(old)) AfxRec(old)->w->clearFocus();
   if (old && AfxRec(old)) ::SendMessage(old, WM_KILLFOCUS, (WPARAM)hWnd, 0);
   if (hWnd && AfxRec(hWnd) && g_focus == hWnd) {
     AfxRec(hWnd)->w->setFocus(Qt::OtherFocusReason);
     ::SendMessage(hWnd, WM_SETFOCUS, (WPARAM)old, 0);
+    // A reader follows the focus: the window, or the item of it that has the focus.
+    if (g_focus == hWnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hWnd, OBJID_CLIENT, CHILDID_SELF);
   }
   return old;
 }
@@ -1389,7 +1409,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       }
     } else {
       r->w->hide();
-      if (g_focus && (g_focus == hWnd || IsChild(hWnd, g_focus))) ::SetFocus(nullptr);
+      if (g_focus && (g_focus == hWnd || IsChild(hWnd, g_focus))) ::SetFocus(focusHeirOf(hWnd));
     }
     WINDOWPOS wp{hWnd,
                  nullptr,
@@ -2468,8 +2488,16 @@ static LRESULT OnDefWindowPosChanged(HWND hWnd, AfxWndRec* r, const WINDOWPOS* w
 }
 
 static LRESULT OnDefActivate(HWND hWnd, WPARAM wParam) {
-  // An activated window takes the focus unless one of its children has it.
-  if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && g_focus != hWnd && !IsChild(hWnd, g_focus)) ::SetFocus(hWnd);
+  // An activated window takes the focus unless one of its children has it; the child that had
+  // it when the window was deactivated (before a dialog, say) gets it back.
+  if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && g_focus != hWnd && !IsChild(hWnd, g_focus)) {
+    AfxWndRec* r = AfxRec(hWnd);
+    const HWND back = r ? r->lastFocus : nullptr;
+    if (back && ::IsChild(hWnd, back) && IsWindowVisible(back) && !inputRefused(back))
+      ::SetFocus(back);
+    else
+      ::SetFocus(hWnd);
+  }
   return 0;
 }
 

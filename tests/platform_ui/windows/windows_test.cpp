@@ -488,8 +488,17 @@ TEST_F(Windows, FocusChangesSendKillAndSetFocusWithTheOtherWindow) {
   EXPECT_EQ((WPARAM)b.m_hWnd, g_log[0].wp);
   EXPECT_EQ(WM_SETFOCUS, g_log[1].msg);
   EXPECT_EQ((WPARAM)a.m_hWnd, g_log[1].wp);
+  // A focused window that goes leaves the focus with its parent, so the keys still land.
   b.DestroyWindow();
-  EXPECT_EQ(nullptr, CWnd::GetFocus());
+  EXPECT_EQ(top.m_hWnd, ::GetFocus());
+  // And so does one that hides or is disabled.
+  a.SetFocus();
+  a.ShowWindow(SW_HIDE);
+  EXPECT_EQ(top.m_hWnd, ::GetFocus());
+  a.ShowWindow(SW_SHOW);
+  a.SetFocus();
+  a.EnableWindow(FALSE);
+  EXPECT_EQ(top.m_hWnd, ::GetFocus());
 }
 
 TEST_F(Windows, MouseLeaveComesOnceThePointerIsOverAnotherWindowOrNone) {

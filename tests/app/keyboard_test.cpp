@@ -1,0 +1,243 @@
+// The main window by keyboard alone: the keys always reach the program, the focus goes round the
+// panes and their controls, comes back after menus and dialogs, and reaches what a mouse reaches.
+#include "tests/app/FrameFixture.h"
+
+#include "platform/ui/Clipboard.h"
+
+using namespace app_test;
+
+namespace {
+
+// The keys still work once the window that had the focus has gone from the screen: the left
+// column hides for the tidal log, the focus was in its ports tree.
+TEST_F(Program, TheKeysStillWorkWhenTheFocusedWindowHides) {
+  ASSERT_NE(nullptr, Start());
+  struct Case {
+    const char* name;
+    std::function<void()> away;
+  } const cases[] = {
+      {"hidden", [this] { Command(ID_VIEW_TIDELOG); }},
+      {"disabled", [this] { Left().PortsTree().EnableWindow(FALSE); }},
+  };
+  for (const Case& c : cases) {
+    Command(ID_VIEW_GRAPH);
+    Left().PortsTree().EnableWindow(TRUE);
+    ClickPort(PortIndex("Aberdeen"));
+    ASSERT_EQ(::GetFocus(), Left().PortsTree().GetSafeHwnd()) << c.name;
+    c.away();
+    Settle();
+    // The focus is on a window of the frame that is on screen.
+    HWND focus = ::GetFocus();
+    ASSERT_TRUE(focus && ::IsWindowVisible(focus) && ::IsWindowEnabled(focus)) << c.name;
+    EXPECT_TRUE(focus == m_frame->GetSafeHwnd() || ::IsChild(m_frame->GetSafeHwnd(), focus)) << c.name;
+    // An accelerator works: Ctrl+F shows feet, Ctrl+M metres again.
+    AfxTestKeyStroke('F', AFX_TEST_CTRL, "\x06");
+    Settle();
+    EXPECT_TRUE(m_frame->IsFeet()) << c.name;
+    AfxTestKeyStroke('M', AFX_TEST_CTRL, "\x0d");
+    Settle();
+    EXPECT_FALSE(m_frame->IsFeet()) << c.name;
+  }
+  Left().PortsTree().EnableWindow(TRUE);
+}
+
+// A focused child that is destroyed leaves the focus with its parent.
+TEST_F(Program, AFocusedWindowThatGoesLeavesTheFocusWithItsParent) {
+  ASSERT_NE(nullptr, Start());
+  CWnd child;
+  ASSERT_TRUE(
+      child.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 20, 20), &Right().Graph(), 999));
+  child.SetFocus();
+  ASSERT_EQ(::GetFocus(), child.GetSafeHwnd());
+  child.DestroyWindow();
+  EXPECT_EQ(::GetFocus(), Right().Graph().GetSafeHwnd());
+  AfxTestKeyStroke('F', AFX_TEST_CTRL, "\x06");
+  Settle();
+  EXPECT_TRUE(m_frame->IsFeet());
+}
+
+// Which pane or control holds the focus, by the names a user would give them.
+std::string Where(Program* p, CMainFrame* frame) {
+  (void)p;
+  const HWND f = ::GetFocus();
+  CLeftPane& left = *frame->GetLeftPane();
+  CRightPane& right = *frame->GetRightPane();
+  auto in = [f](CWnd& w) { return f && (f == w.GetSafeHwnd() || ::IsChild(w.GetSafeHwnd(), f)); };
+  if (in(left.PortsTree())) return "tree";
+  if (in(left.TideTimes())) return "times";
+  if (in(right.Graph())) return "graph";
+  if (in(right.Table())) return "table";
+  if (in(*right.Aground().GetTimeCombo())) return "time";
+  if (in(right.Aground().GetDepthEdit())) return "depth";
+  if (f == frame->GetSafeHwnd()) return "frame";
+  return "other";
+}
+
+class Keyboard : public Program {
+ protected:
+  std::vector<std::string> Walk(UINT vk, UINT mods, int n) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < n; ++i) {
+      AfxTestKeyStroke(vk, mods);
+      Settle();
+      seen.push_back(Where(this, m_frame));
+    }
+    return seen;
+  }
+};
+
+using Path = std::vector<std::string>;
+
+// F6 and Shift+F6 go round the panes that show, Tab and Shift+Tab round their controls.
+TEST_F(Keyboard, F6GoesRoundThePanesAndTabRoundTheirControls) {
+  ASSERT_NE(nullptr, Start());
+  m_frame->SetFocus();
+  EXPECT_EQ(Walk(VK_F6, 0, 5), (Path{"tree", "times", "graph", "time", "tree"}));
+  EXPECT_EQ(Walk(VK_F6, AFX_TEST_SHIFT, 4), (Path{"time", "graph", "times", "tree"}));
+  EXPECT_EQ(Walk(VK_TAB, 0, 6), (Path{"times", "graph", "time", "depth", "tree", "times"}));
+  EXPECT_EQ(Walk(VK_TAB, AFX_TEST_SHIFT, 3), (Path{"tree", "depth", "time"}));
+  // The monthly table's page: the panel has gone with the graph.
+  Command(ID_VIEW_TABLE);
+  Left().PortsTree().SetFocus();
+  EXPECT_EQ(Walk(VK_F6, 0, 3), (Path{"times", "table", "tree"}));
+  EXPECT_EQ(Walk(VK_TAB, AFX_TEST_SHIFT, 2), (Path{"table", "times"}));
+}
+
+// A reader is told where the focus went, and the window says it is focused.
+TEST_F(Keyboard, TheFocusIsToldToAReader) {
+  ASSERT_NE(nullptr, Start());
+  AfxTestAccessibilityOn();
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  m_frame->SetFocus();
+  AfxTestKeyStroke(VK_F6);
+  Settle();
+  AfxTestKeyStroke(VK_F6);
+  Settle();
+  AfxTestAccRecordEvents(nullptr);
+  ASSERT_EQ(Where(this, m_frame), "times");
+  bool told = false;
+  for (const CString& e : events) told |= e.Find("Focus ") == 0;
+  EXPECT_TRUE(told) << events.size();
+  AFXTESTACCNODE node;
+  ASSERT_TRUE(AfxTestAccFind(Left().GetSafeHwnd(), nullptr, nullptr, nullptr));
+  std::vector<AFXTESTACCNODE> kids;
+  ASSERT_TRUE(AfxTestAccChildren(Left().GetSafeHwnd(), nullptr, nullptr, &kids));
+  int focused = 0;
+  for (const AFXTESTACCNODE& k : kids) focused += k.strStates.Find("focused") >= 0;
+  EXPECT_EQ(1, focused);
+  (void)node;
+}
+
+// A click on the tide times gives them the focus, drawn as a dotted frame.
+TEST_F(Keyboard, AClickOnTheTideTimesFocusesThemAndDrawsTheFocus) {
+  ASSERT_NE(nullptr, Start());
+  ClickPort(PortIndex("Aberdeen"));
+  CTideTimesWnd& times = Left().TideTimes();
+  CBitmap before, after;
+  ASSERT_TRUE(AfxCaptureWindow(times.GetSafeHwnd(), &before));
+  AfxTestClick(times.GetSafeHwnd(), 20, 50);
+  Settle();
+  EXPECT_EQ(::GetFocus(), times.GetSafeHwnd());
+  ASSERT_TRUE(AfxCaptureWindow(times.GetSafeHwnd(), &after));
+  after.SavePng("tide_times_focused.png");
+  CRect rc;
+  times.GetClientRect(&rc);
+  int changed = 0;
+  for (int x = 2; x < rc.right - 2; ++x)
+    changed += before.GetPixel(x, rc.bottom - 3) != after.GetPixel(x, rc.bottom - 3);
+  EXPECT_GT(changed, rc.Width() / 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The last thing a reader was told the focus is on.
+CString LastFocus(const std::vector<CString>& events) {
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (it->Find("Focus ") == 0) return *it;
+  return "";
+}
+
+// After a menu closes, by Esc or with a command chosen, and after a dialog closes, the focus is
+// back on the control that had it and a reader is told so. Moving to the next menu by arrow
+// leaves the reader on the menu's item, not on its title.
+TEST_F(Keyboard, TheFocusComesBackAfterMenusAndDialogs) {
+  ASSERT_NE(nullptr, Start());
+  AfxTestAccessibilityOn();
+  ClickPort(PortIndex("Aberdeen"));
+  ASSERT_EQ(Where(this, m_frame), "tree");
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  auto keys = [this](std::initializer_list<UINT> vks) {
+    for (UINT vk : vks) {
+      AfxTestKeyStroke(vk);
+      Settle();
+    }
+  };
+  keys({VK_F10, VK_DOWN, VK_RIGHT});
+  EXPECT_EQ(CString("Focus MenuItem 'Status Bar'"), LastFocus(events));
+  events.clear();
+  keys({VK_ESCAPE, VK_ESCAPE});
+  EXPECT_EQ(Where(this, m_frame), "tree");
+  EXPECT_EQ(CString("Focus TreeItem 'Aberdeen'"), LastFocus(events));
+  // A command chosen: View > Status Bar, twice.
+  for (int i = 0; i < 2; ++i) {
+    events.clear();
+    keys({VK_F10, VK_RIGHT, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(i == 1, m_frame->GetStatusBar().IsWindowVisible()) << i;
+    EXPECT_EQ(Where(this, m_frame), "tree") << i;
+    EXPECT_EQ(CString("Focus TreeItem 'Aberdeen'"), LastFocus(events)) << i;
+  }
+  // A dialog: Options, closed with Esc.
+  events.clear();
+  CTestCallLater answer(20, [this] {
+    AfxTestWait(5000, [] { return dynamic_cast<CDialog*>(CWnd::GetActiveWindow()) != nullptr; });
+    EXPECT_NE(Where(this, m_frame), "tree");
+    AfxTestKeyStroke(VK_ESCAPE);
+  });
+  AfxTestKeyStroke('O', AFX_TEST_CTRL, "\x0f");
+  ASSERT_TRUE(answer.Wait());
+  Settle();
+  AfxTestAccRecordEvents(nullptr);
+  EXPECT_EQ(Where(this, m_frame), "tree");
+  EXPECT_EQ(CString("Focus TreeItem 'Aberdeen'"), LastFocus(events));
+}
+
+// The monthly table's invitation answers Enter and Space as a click; Ctrl+C copies the page
+// shown, the graph as a picture and the table as text, wherever the focus is in the panes.
+TEST_F(Keyboard, TheTableAnswersEnterAndSpaceAndCtrlCCopiesThePage) {
+  ASSERT_NE(nullptr, Start());
+  ClickPort(PortIndex("Aberdeen"));
+  AfxEmptyClipboard();
+  AfxTestKeyStroke('C', AFX_TEST_CTRL, "\x03");
+  Settle();
+  std::vector<BYTE> emf;
+  EXPECT_TRUE(AfxGetClipboardEmf(emf));
+  Command(ID_VIEW_TABLE);
+  CTableWnd& table = Right().Table();
+  const struct {
+    const char* port;
+    UINT vk;
+    const char* text;
+  } keys[] = {{"Dover, England", VK_RETURN, "\r"}, {"Aberdeen", VK_SPACE, " "}};
+  for (const auto& k : keys) {
+    ClickPort(PortIndex(k.port));
+    ASSERT_FALSE(table.IsCalculated()) << k.port;
+    table.SetFocus();
+    AfxTestKeyStroke(k.vk, 0, k.text);
+    Settle();
+    EXPECT_TRUE(table.IsCalculated()) << k.port;
+  }
+  Left().PortsTree().SetFocus();
+  AfxSetClipboardText("none");
+  AfxTestKeyStroke('C', AFX_TEST_CTRL, "\x03");
+  Settle();
+  CString text;
+  ASSERT_TRUE(AfxGetClipboardText(text));
+  EXPECT_NE(-1, text.Find("Aberdeen")) << (LPCTSTR)text.Left(80);
+  AfxEmptyClipboard();
+}
+
+}  // namespace
