@@ -120,6 +120,17 @@ def wait_for(what, fn, timeout=TIMEOUT):
     raise AssertionError("timed out waiting for %s%s" % (what, " (%s)" % last_error if last_error else ""))
 
 
+def wait_for_a11y_bus(timeout=TIMEOUT):
+    """Waits until the accessibility bus answers its address on the session bus."""
+    send = tool("dbus-send")
+    if not send:
+        time.sleep(2)
+        return
+    wait_for("the accessibility bus", lambda: subprocess.run(
+        [send, "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10).returncode == 0, timeout)
+
+
 def start_xvfb():
     """A headless X server that answers; tried again when the one started does not."""
     xvfb = tool("Xvfb")
@@ -314,9 +325,9 @@ def main():
         return 2
     if not os.path.exists("/usr/bin/python3"):
         return SKIP
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
+    # Found, not imported: importing connects to the accessibility bus, which is not up yet.
+    import importlib.util
+    if importlib.util.find_spec("pyatspi") is None:
         print("no python3-pyatspi installed")
         return SKIP
     if not os.environ.get("NEAPWISE_ATSPI_SESSION"):
@@ -333,9 +344,12 @@ def main():
         os.makedirs(os.path.join(root, "config"))
         os.makedirs(os.path.join(root, "data"))
         os.chmod(root, 0o700)
+        # The bus's socket in a folder of our own: under ~/.cache another run's would be shared.
+        os.environ["XDG_RUNTIME_DIR"] = root
         # The accessibility bus is ours, so it goes when we do.
         bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         procs.append(bus)
+        wait_for_a11y_bus()
         xvfb, display = start_xvfb()
         procs.append(xvfb)
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
