@@ -139,7 +139,7 @@ def start_xvfb():
         sys.exit(SKIP)
     for _ in range(5):
         proc, display = start_xvfb_once(xvfb)
-        if answers(display):
+        if answers(display) and proc.poll() is None:
             return proc, display
         stop(proc)
     raise AssertionError("no Xvfb answered")
@@ -162,10 +162,19 @@ def answers(display, timeout=10):
     return False
 
 
+def free_display():
+    """A display number far from the low ones other servers take first, with no lock or socket."""
+    start = 200 + os.getpid() % 300
+    for n in range(start, start + 200):
+        if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+            return n
+    return start
+
+
 def start_xvfb_once(xvfb):
     r, w = os.pipe()
-    proc = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(w,), stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen([xvfb, ":%d" % free_display(), "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
     os.close(w)
     display = b""
     end = time.monotonic() + TIMEOUT
