@@ -8,6 +8,7 @@
 #include "toolkit/CbPropExchange.h"
 #include "toolkit/CbShadows.h"
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
@@ -346,8 +347,12 @@ CString CCbControlComboBox::GetEditText() const {
 void CCbControlComboBox::UpdateShownText() {
   const CString text = GetListBoxText();
   if (m_pEdit && m_pEdit->GetSafeHwnd()) m_pEdit->SetWindowText(text);
+  const bool changed = text != m_strEditText;
   m_strEditText = text;
   InvalidateParent();
+  // A reader hears the new text.
+  if (changed && GetParent() && GetParent()->GetSafeHwnd())
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetParent()->GetSafeHwnd(), OBJID_CLIENT, GetIndex() + 1);
 }
 
 BOOL CCbControlComboBox::IsListOpen() const {

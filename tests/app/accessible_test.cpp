@@ -350,6 +350,13 @@ TEST_F(Reader, ValuesAreTheTextsShownAndTogglesTheirStates) {
   Settle();
   ASSERT_TRUE(AfxTestAccChildren(Frame(), "ComboBox", "Day", &open));
   EXPECT_TRUE(open.empty());
+  // A pick from the list is told as the combo's new value.
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  PickCombo(m_frame->GetMonthCombo(), (m_frame->GetMonthCombo()->GetCurSel() + 1) % 12);
+  Settle();
+  AfxTestAccRecordEvents(nullptr);
+  EXPECT_NE(std::find(events.begin(), events.end(), CString("ValueChanged ComboBox 'Month'")), events.end());
 
   // The aground panel: the time as typed, the depth's spin as the number the edit shows.
   AFXTESTACCNODE n;
