@@ -180,6 +180,8 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   void OnPaint();
   void OnSetFocus(CWnd*) {}
   void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  // The underlined letters of the owner-drawn context menus choose their items.
+  LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
 
   // ---- Commands ----
   void OnViewGraph();

@@ -96,3 +96,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
 
 void CMainFrame::OnNextPane() { MovePaneFocus(+1); }
 void CMainFrame::OnPrevPane() { MovePaneFocus(-1); }
+
+LRESULT CMainFrame::OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu) {
+  if (LRESULT r = pMenu ? m_contextMenu.FindMnemonic(nChar, pMenu->GetSafeHmenu()) : 0) return r;
+  return CCbFrameWnd::OnMenuChar(nChar, nFlags, pMenu);
+}

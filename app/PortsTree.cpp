@@ -86,6 +86,7 @@ BEGIN_MESSAGE_MAP(CPortsTree, CTreeCtrl)
   ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClk)
   ON_NOTIFY_REFLECT(NM_RETURN, OnReturn)
   ON_NOTIFY_REFLECT(NM_RCLICK, OnRClick)
+  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CPortsTree::CPortsTree() = default;
@@ -269,17 +270,36 @@ void CPortsTree::OnRClick(NMHDR*, LRESULT* pResult) {
   ShowContextMenu();
 }
 
+void CPortsTree::OnContextMenu(CWnd*, CPoint pos) {
+  // Shift+F10 or the Menu key: the menu of the selected port, under its label.
+  if (m_bDialogMode || pos.x != -1 || pos.y != -1) return;
+  HTREEITEM item = GetSelectedItem();
+  CRect rc;
+  CPoint screen(0, 0);
+  if (item && GetItemRect(item, &rc, TRUE)) {
+    EnsureVisible(item);
+    GetItemRect(item, &rc, TRUE);
+    screen = CPoint(rc.left, rc.bottom);
+  }
+  ClientToScreen(&screen);
+  ShowContextMenu(item && IsPort(item) ? item : nullptr, screen);
+}
+
 void CPortsTree::ShowContextMenu() {
-  IPortsHost* host = Host();
-  VxMenu* menu = host ? host->GetContextMenu() : nullptr;
-  if (!menu) return;
   CPoint screen;
   ::GetCursorPos(&screen);
   CPoint pt = screen;
   ScreenToClient(&pt);
   UINT flags = 0;
   HTREEITEM item = HitTest(pt, &flags);
-  bool onPort = item && (flags & TVHT_ONITEM) && IsPort(item);
+  ShowContextMenu(item && (flags & TVHT_ONITEM) && IsPort(item) ? item : nullptr, screen);
+}
+
+void CPortsTree::ShowContextMenu(HTREEITEM item, CPoint screen) {
+  IPortsHost* host = Host();
+  VxMenu* menu = host ? host->GetContextMenu() : nullptr;
+  if (!menu) return;
+  const bool onPort = item != nullptr;
   if (onPort) {
     SelectItem(item);  // selects the port as a left click would
     if (!::IsWindow(m_hWnd) || !IsPort(item)) return;

@@ -54,6 +54,9 @@ class CPortsTree : public CTreeCtrl {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void InsertAreas();
   void ShowContextMenu();
+  // The menu of a port (null: the order menu), shown at a point of the screen.
+  void ShowContextMenu(HTREEITEM item, CPoint screen);
+  void OnContextMenu(CWnd* pWnd, CPoint pos);
   BOOL IsPort(HTREEITEM hItem) const;
   IPortsHost* Host() const { return m_pHost ? m_pHost : GetPortsHost(); }
 

@@ -2,6 +2,7 @@
 
 #include "model/AngleFactorDB.h"
 
+#include <algorithm>
 #include <cstring>
 
 IMPLEMENT_DYNCREATE(CDatePopup, CPickPopup)
@@ -137,4 +138,50 @@ void CDatePopup::OnPicked(int i) {
   CWnd* notify = m_pNotify;
   CloseLater();  // before the notification, which may delete this popup's owner
   if (notify && ::IsWindow(notify->GetSafeHwnd())) notify->SendMessage(WM_DATEPOPUP_PICKED, 0, 0);
+}
+
+void CDatePopup::MoveTo(int nDay, int nMonth, int nYear) {
+  const int want = MonthIndex(nMonth, nYear);
+  if (want < MonthIndex(m_nFirstMonth, m_nFirstYear) || want > MonthIndex(m_nLastMonth, m_nLastYear)) return;
+  m_nDay = nDay;
+  m_nMonth = m_nShownMonth = nMonth;
+  m_nYear = m_nShownYear = nYear;
+  FillCells();
+  if (m_hWnd) Invalidate(FALSE);
+}
+
+BOOL CDatePopup::OnKey(UINT nChar) {
+  if (!IsOpen()) return FALSE;
+  // From the month shown: a month turned with the mouse keeps its day where it can.
+  const int day = std::min(m_nDay, CQsDateTime::DaysInMonth(m_nShownMonth, m_nShownYear));
+  CQsDateTime date(m_nShownYear, m_nShownMonth, day, 0, 0, 0);
+  auto byMonths = [&](int n) {
+    const int want = MonthIndex(m_nShownMonth, m_nShownYear) + n;
+    const int month = want % 12 + 1, year = want / 12;
+    MoveTo(std::min(day, CQsDateTime::DaysInMonth(month, year)), month, year);
+  };
+  auto byDays = [&](int n) {
+    for (; n > 0; --n) date.NextDay();
+    for (; n < 0; ++n) date.PrevDay();
+    MoveTo(date.GetDay(), date.GetMonth(), date.GetYear());
+  };
+  switch (nChar) {
+    case VK_LEFT: byDays(-1); return TRUE;
+    case VK_RIGHT: byDays(1); return TRUE;
+    case VK_UP: byDays(-7); return TRUE;
+    case VK_DOWN: byDays(7); return TRUE;
+    case VK_PRIOR: byMonths(-1); return TRUE;
+    case VK_NEXT: byMonths(1); return TRUE;
+    case VK_ESCAPE: CloseLater(); return TRUE;
+    case VK_RETURN:
+    case VK_SPACE:
+      MoveTo(day, m_nShownMonth, m_nShownYear);
+      for (int i = 0; i < 42; ++i)
+        if (m_cellDays[i] == m_nDay) {
+          OnPicked(i);
+          break;
+        }
+      return TRUE;
+    default: return FALSE;
+  }
 }

@@ -26,6 +26,10 @@ class CDatePopup : public CPickPopup {
   BOOL SetRange(const CAngleFactorDB& table);
   // The day number of cell i (0 = none).
   int GetCellDay(int i) const { return (i >= 0 && i < 42) ? m_cellDays[i] : 0; }
+  // The keys, passed on by the window that keeps the focus while the popup is open: the arrows
+  // move the day, Page Up and Page Down the month, Enter and Space pick the day, Esc closes.
+  // TRUE when the key was one of them.
+  BOOL OnKey(UINT nChar);
 
  protected:
   int ItemAt(CPoint pt) const override;
@@ -35,6 +39,8 @@ class CDatePopup : public CPickPopup {
 
  private:
   void FillCells();
+  // The day the keys are on moves to another date, within the months that can be shown.
+  void MoveTo(int nDay, int nMonth, int nYear);
   int m_cellDays[42] = {};
   int m_nDay = 5, m_nMonth = 3, m_nYear = 2002;  // as given to SetDate
   int m_nShownMonth = 3, m_nShownYear = 2002;

@@ -26,6 +26,10 @@ BEGIN_MESSAGE_MAP(CTideLogWnd, CWnd)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
   ON_WM_CONTEXTMENU()
+  ON_WM_KEYDOWN()
+  ON_WM_GETDLGCODE()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
   ON_MESSAGE(WM_LOGHEADER_RESIZED, OnHeaderResized)
   ON_MESSAGE(WM_DATEPOPUP_PICKED, OnDateChanged)
   ON_CONTROL(CBN_EDITUPDATE, CTideLogWnd::kTimeComboId, OnTimeEditUpdate)
@@ -611,6 +615,18 @@ void CTideLogWnd::Draw(CDC* dc, const CRect& rc) {
       DrawButton(dc, button, pressed ? BDR_SUNKENINNER : BDR_RAISEDINNER);
     }
   }
+  // The keys' cell, while the log has the focus; the rows' area while no line is selected
+  // (the keys select none by themselves: Delete must not hit a row nobody picked).
+  if (m_hWnd && ::GetFocus() == m_hWnd) {
+    CRect cell(1, kHeaderHeight + 1, rc.right - 1, rc.bottom - 1);
+    if (m_nSelectedLine >= 1 && m_nSelectedLine <= rows + 1) {
+      cell = GetCellRect(m_nSelectedLine, m_nFocusColumn);
+      cell.DeflateRect(1, 1, 2, 1);
+    }
+    dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    dc->SetBkColor(::GetSysColor(COLOR_WINDOW));
+    dc->DrawFocusRect(&cell);
+  }
   dc->SelectObject(oldPen);
   dc->SelectObject(oldFont);
 }
@@ -645,6 +661,7 @@ void CTideLogWnd::DrawPressedButton(UINT nEdge) {
 
 void CTideLogWnd::OnLButtonDown(UINT, CPoint point) {
   if (point.y <= kHeaderHeight) return;
+  if (::GetFocus() != m_hWnd) SetFocus();
   for (int line = 1; line <= GetRowCount() + 1; ++line)
     for (int c : {static_cast<int>(colPort), static_cast<int>(colDate)}) {
       const CRect button = GetCellButtonRect(line, c);
@@ -675,20 +692,7 @@ void CTideLogWnd::OnLButtonUp(UINT, CPoint point) {
     if (wasPressed && portButton.PtInRect(point) && SameRect(m_rcPressed, portButton)) {
       DrawPressedButton(BDR_RAISEDINNER);
       m_rcPressed.SetRectEmpty();
-      const int initial = i < GetRowCount() ? m_rows[i].port : (m_pHost ? m_pHost->GetCurrentPort() : 0);
-      const int port = PickPort(initial);
-      if (port >= 0) {
-        if (i == GetRowCount()) {
-          const CQsDateTime d = GetNewLineDate();
-          AddRow(port, d.GetDay(), d.GetMonth(), d.GetYear());
-          Relayout();
-        } else {
-          ROW_ITEM& row = m_rows[i];
-          SetRowPort(row, port);
-          ComputeEvents(row);
-          LogChanged();
-        }
-      }
+      PickPortFor(i);
       Invalidate(FALSE);
       HideTimeCombo();
       return;
@@ -696,11 +700,9 @@ void CTideLogWnd::OnLButtonUp(UINT, CPoint point) {
     if (wasPressed && dateButton.PtInRect(point) && SameRect(m_rcPressed, dateButton)) {
       DrawPressedButton(BDR_RAISEDINNER);
       m_rcPressed.SetRectEmpty();
-      m_nDateRow = i;
       CPoint screen(point);
       ClientToScreen(&screen);
-      HideTimeCombo();
-      OpenDatePopup(i, screen);
+      PickDateFor(i, screen);
       return;
     }
     const CRect timeCellRect(GetColumnLeft(colTime), kLineHeight * line - m_nScrollY - 3, GetColumnRight(colTime),
@@ -710,11 +712,36 @@ void CTideLogWnd::OnLButtonUp(UINT, CPoint point) {
   if (!wasPressed && point.y > kHeaderHeight) {
     const int line = i + 1;
     SetSelectedLine(line >= 1 && line <= GetLineCount() ? line : 0);
+    for (int c = 0; c < kColumns; ++c)
+      if (point.x >= GetColumnLeft(c) && point.x < GetColumnRight(c)) m_nFocusColumn = c;
     if (timeCell) ShowTimeCombo(line);
   }
   if (!timeCell) HideTimeCombo();
   m_rcPressed.SetRectEmpty();
   Invalidate(FALSE);
+}
+
+void CTideLogWnd::PickPortFor(int i) {
+  const int initial = i < GetRowCount() ? m_rows[i].port : (m_pHost ? m_pHost->GetCurrentPort() : 0);
+  const int port = PickPort(initial);
+  if (port >= 0) {
+    if (i == GetRowCount()) {
+      const CQsDateTime d = GetNewLineDate();
+      AddRow(port, d.GetDay(), d.GetMonth(), d.GetYear());
+      Relayout();
+    } else if (i >= 0 && i < GetRowCount()) {
+      ROW_ITEM& row = m_rows[i];
+      SetRowPort(row, port);
+      ComputeEvents(row);
+      LogChanged();
+    }
+  }
+}
+
+void CTideLogWnd::PickDateFor(int i, CPoint ptScreen) {
+  m_nDateRow = i;
+  HideTimeCombo();
+  OpenDatePopup(i, ptScreen);
 }
 
 int CTideLogWnd::PickPort(int nInitialPort) { return m_pHost ? m_pHost->PickPort(nInitialPort) : -1; }
@@ -814,6 +841,98 @@ void CTideLogWnd::OnTimeSelChange() {
   m_timeCombo.GetLBText(sel, item);
   SetTimeComboText(item);
   ApplyTimeText(item);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys: the arrows move the cell the keys are on, Enter, F2 and Space do what its "..." button
+// or its editor does, Insert goes to the empty line's date, which adds a row once picked.
+
+void CTideLogWnd::OnSetFocus(CWnd*) { Invalidate(FALSE); }
+
+void CTideLogWnd::OnKillFocus(CWnd*) { Invalidate(FALSE); }
+
+void CTideLogWnd::MoveFocusCell(int nLine, int nColumn) {
+  nLine = std::clamp(nLine, 1, GetLineCount());
+  m_nFocusColumn = std::clamp(nColumn, 0, kColumns - 1);
+  SetSelectedLine(nLine);
+  // Scrolled so that the cell shows whole.
+  CRect rc;
+  GetClientRect(&rc);
+  const int top = kLineHeight * nLine - 3, bottom = kLineHeight * nLine + 20;
+  int sy = m_nScrollY;
+  if (bottom - sy > rc.bottom) sy = bottom - rc.bottom;
+  if (top - sy < kHeaderHeight) sy = top - kHeaderHeight;
+  const int left = m_header.GetColumnLeft(m_nFocusColumn), right = m_header.GetColumnRight(m_nFocusColumn);
+  int sx = m_nScrollX;
+  if (right - sx > rc.right) sx = right - rc.right;
+  if (left - sx < 0) sx = left;
+  if (sy != m_nScrollY) OnVScroll(SB_THUMBPOSITION, static_cast<UINT>(std::max(sy, 0)), nullptr);
+  if (sx != m_nScrollX) OnHScroll(SB_THUMBPOSITION, static_cast<UINT>(std::max(sx, 0)), nullptr);
+  Invalidate(FALSE);
+}
+
+void CTideLogWnd::ActivateCell() {
+  const int line = m_nSelectedLine;
+  if (line < 1 || line > GetLineCount()) return;
+  if (m_nFocusColumn == colPort) {
+    PickPortFor(line - 1);
+    Invalidate(FALSE);
+  } else if (m_nFocusColumn == colDate) {
+    const CRect button = GetCellButtonRect(line, colDate);
+    CPoint screen(button.left, button.bottom);
+    ClientToScreen(&screen);
+    PickDateFor(line - 1, screen);
+  } else if (m_nFocusColumn == colTime && line <= GetRowCount()) {
+    const ROW_ITEM& row = m_rows[line - 1];
+    m_nTimeBefore = row.time.GetHour() * 60 + row.time.GetMinute();
+    ShowTimeCombo(line);
+  }
+}
+
+void CTideLogWnd::CloseTimeCombo(BOOL bKeep) {
+  const int line = m_nSelectedLine;
+  SetFocus();  // the editor's own leaving applies what it holds
+  if (!bKeep && m_nTimeBefore >= 0) SetRowTime(line - 1, m_nTimeBefore / 60, m_nTimeBefore % 60);
+  m_nTimeBefore = -1;
+  HideTimeCombo();
+  Invalidate(FALSE);
+}
+
+BOOL CTideLogWnd::PreTranslateMessage(MSG* pMsg) {
+  const HWND combo = m_timeCombo.GetSafeHwnd();
+  if (pMsg->message == WM_KEYDOWN && combo && (pMsg->hwnd == combo || ::IsChild(combo, pMsg->hwnd)) &&
+      TimeComboVisible() && !m_timeCombo.GetDroppedState() &&
+      (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+    if (pMsg->wParam == VK_RETURN) ApplyTimeText(TimeComboText());
+    CloseTimeCombo(pMsg->wParam == VK_RETURN);
+    return TRUE;
+  }
+  return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CTideLogWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  // The date popup takes no focus: its keys come through here.
+  if (m_pDatePopup && m_pDatePopup->IsOpen()) {
+    if (!m_pDatePopup->OnKey(nChar)) CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+    return;
+  }
+  const int line = m_nSelectedLine < 1 ? 0 : m_nSelectedLine;
+  switch (nChar) {
+    case VK_UP: MoveFocusCell(line - 1, m_nFocusColumn); break;
+    case VK_DOWN: MoveFocusCell(line + 1, m_nFocusColumn); break;
+    case VK_LEFT: MoveFocusCell(std::max(line, 1), m_nFocusColumn - 1); break;
+    case VK_RIGHT: MoveFocusCell(std::max(line, 1), m_nFocusColumn + 1); break;
+    case VK_HOME: MoveFocusCell(1, m_nFocusColumn); break;
+    case VK_END: MoveFocusCell(GetLineCount(), m_nFocusColumn); break;
+    case VK_RETURN:
+    case VK_SPACE:
+    case VK_F2: ActivateCell(); break;
+    case VK_INSERT:
+      MoveFocusCell(GetLineCount(), colDate);
+      ActivateCell();
+      break;
+    default: CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -86,6 +86,8 @@ class CTideLogWnd : public CWnd, public IRightPage {
   int GetSelectedLine() const { return m_nSelectedLine; }
   void SetSelectedLine(int nLine);
   int GetMenuRow() const { return m_nMenuRow; }
+  // The column of the selected line the keys are on.
+  int GetFocusColumn() const { return m_nFocusColumn; }
   // The date a row added from the empty line gets: today, kept within the dates the
   // angle/factor table can predict.
   CQsDateTime GetNewLineDate() const;
@@ -125,6 +127,11 @@ class CTideLogWnd : public CWnd, public IRightPage {
   void OnMouseMove(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);
   void OnContextMenu(CWnd* pWnd, CPoint pos);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void OnSetFocus(CWnd* pOldWnd);
+  void OnKillFocus(CWnd* pNewWnd);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT OnHeaderResized(WPARAM, LPARAM);
   LRESULT OnDateChanged(WPARAM, LPARAM);
   void OnTimeEditUpdate();
@@ -158,6 +165,14 @@ class CTideLogWnd : public CWnd, public IRightPage {
   void SetTimeComboText(LPCTSTR lpszText);
   void ApplyTimeText(const CString& strText);
   void OpenDatePopup(int nLine, CPoint ptScreen);
+  // What a cell's "..." button does, for line i (0-based; the row count is the empty line).
+  void PickPortFor(int i);
+  void PickDateFor(int i, CPoint ptScreen);
+  // The keys' cell: what its button or editor does.
+  void ActivateCell();
+  void MoveFocusCell(int nLine, int nColumn);
+  // The time editor opened from the keys closes by Enter (kept) or Esc (the time before).
+  void CloseTimeCombo(BOOL bKeep);
   void DrawButton(CDC* pDC, const CRect& rc, UINT nEdge);
   void DrawPressedButton(UINT nEdge);
   void MakeFonts(CDC* pDC);
@@ -188,6 +203,8 @@ class CTideLogWnd : public CWnd, public IRightPage {
   BOOL m_bPressed = FALSE;
   CRect m_rcPressed;
   int m_nSelectedLine = 0;  // 1-based; 0 none: Delete must never hit a row nobody picked
+  int m_nFocusColumn = colPort;
+  int m_nTimeBefore = -1;  // the row's minutes when the time editor opened
   CString m_strProblem;
   BOOL m_bHorzBarShown = TRUE, m_bVertBarShown = TRUE;  // created with both
   BOOL m_bFileBlocked = FALSE;                          // a log file that could be neither read nor kept aside

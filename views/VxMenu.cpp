@@ -1,5 +1,7 @@
 #include "views/VxMenu.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -109,6 +111,37 @@ void VxMenu::DestroyItems() {
   FreeData();
   m_toolbars = std::make_shared<std::map<int, std::shared_ptr<VxToolbarPictures>>>();
   if (GetSafeHmenu()) DestroyMenu();
+}
+
+const VxMenuData* VxMenu::OwnedData(ULONG_PTR nData) const {
+  for (auto& d : m_data)
+    if ((ULONG_PTR)d.get() == nData) return d.get();
+  for (auto& sub : m_subMenus)
+    if (const VxMenuData* d = sub->OwnedData(nData)) return d;
+  return nullptr;
+}
+
+LRESULT VxMenu::FindMnemonic(UINT nChar, HMENU hMenu) const {
+  if (!hMenu || !m_hMenu) return 0;
+  std::vector<int> hits;
+  const int n = ::GetMenuItemCount(hMenu);
+  for (int i = 0; i < n; ++i) {
+    MENUITEMINFO mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_DATA | MIIM_FTYPE;
+    if (!::GetMenuItemInfo(hMenu, (UINT)i, TRUE, &mii) || !(mii.fType & MFT_OWNERDRAW)) continue;
+    const VxMenuData* d = OwnedData(mii.dwItemData);
+    if (!d) continue;
+    const CString& t = d->text;
+    for (int k = 0; k + 1 < t.GetLength(); ++k) {
+      if (t[k] != '&') continue;
+      if (t[k + 1] != '&' && ::toupper((unsigned char)t[k + 1]) == ::toupper((int)(nChar & 0xFF))) hits.push_back(i);
+      if (t[k + 1] != '&') break;
+      ++k;
+    }
+  }
+  if (hits.empty()) return 0;
+  return MAKELRESULT(hits.front(), hits.size() == 1 ? MNC_EXECUTE : MNC_SELECT);
 }
 
 const VxMenuData* VxMenu::GetItemData(UINT nPos) const {

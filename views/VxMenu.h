@@ -70,9 +70,14 @@ class VxMenu : public CMenu {
   void SetCheckMarkPictures(std::shared_ptr<CBitmap> pictures, int nChecked, int nUnchecked);
 
   const VxMenuData* GetItemData(UINT nPos) const;  // by position; nullptr when none
+  // The owner's answer to WM_MENUCHAR for this menu or one of its submenus: the item whose
+  // underlined letter was typed, to choose (MNC_EXECUTE) or, when several share it, to select;
+  // 0 (MNC_IGNORE) when none has it or the menu is not this one's.
+  LRESULT FindMnemonic(UINT nChar, HMENU hMenu) const;
 
  private:
   VxMenuData* FindData(UINT nID);
+  const VxMenuData* OwnedData(ULONG_PTR nData) const;  // here or in a submenu
   VxMenuData* NewData();
   void FreeData();
   void AlignShortcuts();

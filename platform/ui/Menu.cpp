@@ -957,7 +957,22 @@ LRESULT trackKeyHook(int code, WPARAM vk, LPARAM lp) {
       auto next = std::upper_bound(hits.begin(), hits.end(), p->hot);
       p->SetHot(next == hits.end() ? hits[0] : *next);
     } else {
-      MessageBeep(0);
+      // Owner-drawn items keep their text to themselves: the owner is asked which one it is.
+      const LRESULT r = ::SendMessage(g_track->owner, WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP), (LPARAM)p->menu);
+      const int i = (int)LOWORD(r);
+      if (!g_track || g_track->levels.empty() || g_track->levels.back() != p) return 1;
+      const bool item = i < n && !(d->items[i].type & MFT_SEPARATOR);
+      if (HIWORD(r) == MNC_EXECUTE && item) {
+        p->SetHot(i);
+        p->Choose(i, true);
+        if (!g_track->done && g_track->levels.back() != p) g_track->levels.back()->SetHot(0);
+      } else if (HIWORD(r) == MNC_SELECT && item) {
+        p->SetHot(i);
+      } else if (HIWORD(r) == MNC_CLOSE) {
+        g_track->done = true;
+      } else {
+        MessageBeep(0);
+      }
     }
   }
   return 1;

@@ -4,6 +4,8 @@
 
 #include "platform/ui/Clipboard.h"
 
+#include <memory>
+
 using namespace app_test;
 
 namespace {
@@ -238,6 +240,100 @@ TEST_F(Keyboard, TheTableAnswersEnterAndSpaceAndCtrlCCopiesThePage) {
   ASSERT_TRUE(AfxGetClipboardText(text));
   EXPECT_NE(-1, text.Find("Aberdeen")) << (LPCTSTR)text.Left(80);
   AfxEmptyClipboard();
+}
+
+// The open context menu's window, once it shows.
+HWND OpenContextMenu() {
+  HWND found = nullptr;
+  AfxTestWait(5000, [&] {
+    HMENU m[1];
+    HWND w[1];
+    if (AfxGetTrackingMenus(m, w, 1) != 1 || !::IsWindowVisible(w[0])) return false;
+    found = w[0];
+    return true;
+  });
+  return found;
+}
+
+// Shift+F10 opens the focused graph's menu and its underlined letter chooses: C copies.
+TEST_F(Keyboard, TheGraphsMenuOpensByKeyAndItsLettersChoose) {
+  ASSERT_NE(nullptr, Start());
+  ClickPort(PortIndex("Aberdeen"));
+  Right().Graph().SetFocus();
+  AfxEmptyClipboard();
+  bool opened = false;
+  std::unique_ptr<CTestCallLater> unstick;  // a letter that chose nothing leaves the menu open
+  CTestCallLater choose(20, [&] {
+    opened = OpenContextMenu() != nullptr;
+    unstick = std::make_unique<CTestCallLater>(2000, [] { EndMenu(); });
+    AfxTestKeyStroke('C', 0, "c");
+  });
+  AfxTestKeyStroke(VK_F10, AFX_TEST_SHIFT);
+  ASSERT_TRUE(choose.Wait());
+  Settle();
+  EXPECT_TRUE(opened);
+  std::vector<BYTE> emf;
+  EXPECT_TRUE(AfxGetClipboardEmf(emf));
+  HMENU m[1];
+  HWND w[1];
+  EXPECT_EQ(0, AfxGetTrackingMenus(m, w, 1));
+  EXPECT_EQ(Where(this, m_frame), "graph");
+  AfxEmptyClipboard();
+}
+
+// The Menu key on the ports tree opens the selected port's menu under it, where P reaches Port
+// Properties for that port.
+TEST_F(Keyboard, TheMenuKeyOpensThePortsMenuAtTheSelectedPort) {
+  ASSERT_NE(nullptr, Start());
+  ClickPort(PortIndex("Aberdeen"));
+  CPortsTree& tree = Left().PortsTree();
+  // Down the tree by keyboard to the next port, the mouse left where it was.
+  AfxTestKeyStroke(VK_DOWN);
+  Settle();
+  HTREEITEM item = tree.GetSelectedItem();
+  ASSERT_NE(nullptr, item);
+  const CString port = tree.GetItemText(item);
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+  tree.ClientToScreen(&label);
+  CRect menuRect;
+  CString title;
+  std::unique_ptr<CTestCallLater> dialog;
+  std::unique_ptr<CTestCallLater> unstick;  // a letter that chose nothing leaves the menu open
+  CTestCallLater choose(20, [&] {
+    if (HWND menu = OpenContextMenu()) ::GetWindowRect(menu, &menuRect);
+    unstick = std::make_unique<CTestCallLater>(2000, [] { EndMenu(); });
+    // The dialog opens once the menu has closed.
+    dialog = std::make_unique<CTestCallLater>(20, [&] {
+      AfxTestWait(8000, [this] {
+        CWnd* a = CWnd::GetActiveWindow();
+        return a && a != m_frame;
+      });
+      if (CWnd* dlg = CWnd::GetActiveWindow()) {
+        dlg->GetWindowText(title);
+        std::function<void(HWND)> texts = [&](HWND h) {
+          for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            CString t;
+            CWnd::FromHandle(c)->GetWindowText(t);
+            title += "|" + t;
+            texts(c);
+          }
+        };
+        texts(dlg->m_hWnd);
+      }
+      AfxTestKeyStroke(VK_ESCAPE);
+    });
+    AfxTestKeyStroke('P', 0, "p");
+  });
+  AfxTestKeyStroke(VK_APPS);
+  ASSERT_TRUE(choose.Wait());
+  ASSERT_TRUE(dialog && dialog->Wait());
+  Settle();
+  EXPECT_NEAR(menuRect.left, label.left, 4);
+  EXPECT_NEAR(menuRect.top, label.bottom, 4);
+  EXPECT_EQ(0, title.Find("Properties|")) << (LPCTSTR)title;
+  EXPECT_NE(-1, title.Find(port)) << (LPCTSTR)title << " / " << (LPCTSTR)port;
+  EXPECT_EQ(Where(this, m_frame), "tree");
 }
 
 }  // namespace

@@ -807,3 +807,90 @@ TEST_F(TideLog, EveryChangeIsSavedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The log by keys alone: Insert and Enter add a row on the empty line's date popup; the arrows
+// move the cell, Enter opens its popup, picker or time editor; Esc cancels; the cell is drawn.
+TEST_F(TideLog, AnEntryIsAddedAndEditedByKeysAlone) {
+  auto key = [](UINT vk, const char* text = nullptr) {
+    AfxTestKeyStroke(vk, 0, text);
+    AfxTestWait(10);
+  };
+  auto popupOpen = [this] { return log.GetDatePopup() && log.GetDatePopup()->IsOpen(); };
+  log.SetFocus();
+  AfxTestWait(10);
+  // Added: Insert opens the empty line's date popup, Enter picks the day it shows.
+  key(VK_INSERT);
+  ASSERT_TRUE(popupOpen());
+  key(VK_RETURN, "\r");
+  AfxTestWait(5000, [&] { return log.GetRowCount() > 0; });
+  ASSERT_EQ(1, log.GetRowCount());
+  const CQsDateTime d = log.GetNewLineDate();
+  EXPECT_EQ(dover, log.GetRow(0).port);
+  EXPECT_EQ((std::vector<int>{d.GetDay(), d.GetMonth(), d.GetYear()}),
+            (std::vector<int>{log.GetRow(0).day, log.GetRow(0).month, log.GetRow(0).year}));
+  EXPECT_EQ(::GetFocus(), log.GetSafeHwnd());
+  // The date: a week and a day back, by the popup's arrows; then Esc leaves it as it is.
+  key(VK_UP);
+  EXPECT_EQ(1, log.GetSelectedLine());
+  EXPECT_EQ(CTideLogWnd::colDate, log.GetFocusColumn());
+  key(VK_RETURN, "\r");
+  ASSERT_TRUE(popupOpen());
+  key(VK_UP);
+  key(VK_LEFT);
+  key(VK_SPACE, " ");
+  AfxTestWait(5000, [&] { return !popupOpen(); });
+  CQsDateTime want(d.GetYear(), d.GetMonth(), d.GetDay(), 0, 0, 0);
+  for (int i = 0; i < 8; ++i) want.PrevDay();
+  EXPECT_EQ((std::vector<int>{want.GetDay(), want.GetMonth(), want.GetYear()}),
+            (std::vector<int>{log.GetRow(0).day, log.GetRow(0).month, log.GetRow(0).year}));
+  key(VK_F2);
+  ASSERT_TRUE(popupOpen());
+  key(VK_DOWN);
+  key(VK_ESCAPE, "\x1b");
+  AfxTestWait(5000, [&] { return !popupOpen(); });
+  EXPECT_EQ(want.GetDay(), log.GetRow(0).day);
+  EXPECT_EQ(1, log.GetRowCount());
+  // The time: Enter opens its editor, Enter keeps what was typed, Esc puts back what was.
+  for (int i = 0; i < 6; ++i) key(VK_RIGHT);
+  EXPECT_EQ(CTideLogWnd::colTime, log.GetFocusColumn());
+  key(VK_RETURN, "\r");
+  CComboBox& combo = *log.GetTimeCombo();
+  ASSERT_TRUE(combo.IsWindowVisible());
+  TypeText("09:30");
+  key(VK_RETURN, "\r");
+  EXPECT_FALSE(combo.IsWindowVisible());
+  EXPECT_EQ(::GetFocus(), log.GetSafeHwnd());
+  EXPECT_EQ("09:30", log.GetCellText(0, CTideLogWnd::colTime).GetStdString());
+  key(VK_RETURN, "\r");
+  TypeText("15:00");
+  key(VK_ESCAPE, "\x1b");
+  EXPECT_FALSE(combo.IsWindowVisible());
+  EXPECT_EQ("09:30", log.GetCellText(0, CTideLogWnd::colTime).GetStdString());
+  // The port: the picker opens for the row's port and gives it another.
+  for (int i = 0; i < 9; ++i) key(VK_LEFT);
+  EXPECT_EQ(CTideLogWnd::colPort, log.GetFocusColumn());
+  const int other = dover == 0 ? 1 : 0;
+  log.answer = other;
+  key(VK_RETURN, "\r");
+  ASSERT_EQ(1u, log.pickerOpened.size());
+  EXPECT_EQ(dover, log.pickerOpened[0]);
+  EXPECT_EQ(other, log.GetRow(0).port);
+  // The keys' cell is drawn while the log has the focus, and only then.
+  CBitmap focused, unfocused;
+  ASSERT_TRUE(AfxCaptureWindow(log.GetSafeHwnd(), &focused));
+  frame.SetFocus();
+  AfxTestWait(10);
+  ASSERT_TRUE(AfxCaptureWindow(log.GetSafeHwnd(), &unfocused));
+  const CRect cell = log.GetCellRect(1, CTideLogWnd::colPort);
+  int changed = 0, elsewhere = 0;
+  for (int x = 0; x < cell.right + 100; ++x) {
+    const int y = cell.bottom - 2;
+    (x < cell.right ? changed : elsewhere) += focused.GetPixel(x, y) != unfocused.GetPixel(x, y);
+  }
+  EXPECT_GT(changed, cell.Width() / 4);
+  EXPECT_EQ(0, elsewhere);
+}
+
+}  // namespace
