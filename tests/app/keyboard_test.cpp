@@ -337,3 +337,30 @@ TEST_F(Keyboard, TheMenuKeyOpensThePortsMenuAtTheSelectedPort) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the program: F6 reaches the tidal log, Insert and Enter add an entry through its date
+// popup, with no accelerator of the frame taking the keys first.
+TEST_F(Keyboard, ATidalLogEntryIsAddedByKeys) {
+  ASSERT_NE(nullptr, Start());
+  Command(ID_VIEW_TIDELOG);
+  Settle();
+  CTideLogWnd& log = Right().TideLog();
+  const int before = log.GetRowCount();
+  m_frame->SetFocus();
+  for (int i = 0; i < 8 && ::GetFocus() != log.GetSafeHwnd(); ++i) {
+    AfxTestKeyStroke(VK_F6);
+    Settle();
+  }
+  ASSERT_EQ(::GetFocus(), log.GetSafeHwnd());
+  AfxTestKeyStroke(VK_INSERT);
+  Settle();
+  ASSERT_TRUE(log.GetDatePopup() && log.GetDatePopup()->IsOpen());
+  AfxTestKeyStroke(VK_RETURN, 0, "\r");
+  AfxTestWait(5000, [&] { return log.GetRowCount() > before; });
+  EXPECT_EQ(before + 1, log.GetRowCount());
+  EXPECT_EQ(::GetFocus(), log.GetSafeHwnd());
+}
+
+}  // namespace
