@@ -37,6 +37,8 @@ class CCbControl : public CCmdTarget, public CCbRefCounted {
   virtual void OnCalcDynamicSize(DWORD /*dwMode*/) {}
   virtual CCbImageManagerIcon* GetIcon(int nWidth) const;
   virtual int OnHookKeyDown(UINT /*nChar*/, LPARAM /*lParam*/) { return 0; }
+  // A key the bar tracking the keyboard hands on to the focused window and the frame.
+  virtual BOOL LeavesKeyToWindows(UINT /*nChar*/) const { return FALSE; }
   virtual void SetParent(CCbCommandBar* pBar) { m_pParent = pBar; }
   virtual void Copy(const CCbControl* pControl);
   virtual void OnSetPopup(BOOL /*bPopup*/) {}
