@@ -254,6 +254,58 @@ def tasks(app_pid):
                "the depth spin reads %r (step %r) while %r is shown" % (value.currentValue, value.minimumIncrement,
                                                                         shown))
     print("%-44s -> %s, spin %.2f" % ("the depth", describe(edit), value.currentValue))
+
+    # 7. The date lists by keys: F6 round to the Standard bar's day list, the arrows pick, Tab
+    # goes on to the month and the year; the graph's title says the new date.
+    lists = {n: base.find(main, lambda c, n=n: base.role(c) == "combo box" and c.name == n)
+             for n in ("Day", "Month", "Year")}
+    base.check(all(lists.values()), "the date lists are missing: %r" % lists)
+    focused = pyatspi.STATE_FOCUSED
+    reached = False
+    left = None
+    for _ in range(10):
+        since = len(r.heard)
+        left = r.focused()
+        keys("F6")
+        try:
+            r.wait("the day list focused", lambda: lists["Day"].getState().contains(focused), timeout=5)
+            reached = True
+            break
+        except AssertionError:
+            continue
+    base.check(reached, "F6 never reached the day list (focus on %s)" % describe(r.focused()))
+    r.told("the day list", lambda role, name: role == "combo box" and name == "Day", since)
+    say("F6 to the day list", lists["Day"])
+
+    def pick(name, target):
+        combo = lists[name]
+        r.wait("the %s list focused" % name, lambda: combo.getState().contains(focused))
+        for _ in range(40):
+            if combo.queryText().getText(0, -1) == target:
+                break
+            keys("Down")
+            time.sleep(0.1)
+        r.wait("the %s list reading %r" % (name, target), lambda: combo.queryText().getText(0, -1) == target)
+        say("%s set by the arrows" % name, combo)
+
+    keys("Home")
+    pick("Day", "28")
+    keys("Tab")
+    keys("Home")
+    pick("Month", "March")
+    keys("Tab")
+    pick("Year", "2027")
+    dated = r.wait("the graph of 28 March 2027", lambda: base.find(
+        main, lambda c: base.role(c) == "chart" and c.name.startswith("Dover, England - ") and
+        c.name.endswith(" 28 Mar 2027")))
+    say("the graph's title", dated)
+    since = len(r.heard)
+    keys("Escape")
+    # The keys go back to the control they left for the bar, and a reader is told.
+    back = r.focus_is("%s again" % describe(left), lambda f: f == left)
+    r.told("the focus back", lambda role, name: name == left.name, since)
+    base.check(not lists["Year"].getState().contains(focused), "the year list still says it is focused")
+    say("Esc: the focus back", back)
     return 0
 
 
