@@ -6,7 +6,9 @@ the accessibility bus. Only key presses (xdotool, through the X server) drive it
 the test asks over AT-SPI what a reader would be told: the focused object, its role, name and
 value, and the focus events sent. The tasks: the start-up notice and tip answered; the ports
 tree reached; "Dover, England" found by typing and opened; the day's high and low waters read
-as text; a menu opened and closed, the focus back where it was.
+as text; a menu opened and closed, the focus back where it was; the date changed to 28 March
+2027 with the date lists; the monthly table opened and a day's row read; a tidal-log entry added;
+the draught changed in the options, the focus back after OK.
 
 Usage: keyboard_tasks.py <program>. Exit 77 (skipped) where a tool is not installed.
 """
@@ -306,6 +308,86 @@ def tasks(app_pid):
     r.told("the focus back", lambda role, name: name == left.name, since)
     base.check(not lists["Year"].getState().contains(focused), "the year list still says it is focused")
     say("Esc: the focus back", back)
+
+    # 8. The monthly table from the View menu: Down to its item, Return; a day's row is read.
+    since = len(r.heard)
+    keys("alt+v")
+    r.told("an item of the View menu", lambda role, name: role == "menu item", since)
+    chosen = False
+    for _ in range(14):
+        if r.heard and r.heard[-1][1] == "Display Monthly Tide Tables":
+            chosen = True
+            break
+        keys("Down")
+        time.sleep(0.3)
+        r.pump()
+    base.check(chosen, "Down never reached the table's item (heard %r)" % r.heard[since:])
+    keys("Return")
+    table = r.wait("the monthly table", lambda: base.find(
+        main, lambda c: base.role(c) == "table" and c.name.startswith("Tide table Dover, England")))
+    say("View > Display Monthly Tide Tables", table)
+    # Its invitation to calculate answers Space once F6 has reached it.
+    f = None
+    for _ in range(10):
+        keys("F6")
+        try:
+            f = r.focus_is("the monthly table", lambda f: f == table or f.getParent() == table, timeout=5)
+            break
+        except AssertionError:
+            continue
+    base.check(f is not None, "F6 never reached the monthly table")
+    if not base.children(table):
+        keys("space")
+    day = r.wait("the 28th's row", lambda: next((c for c in base.children(table) if c.name.startswith("28 ")),
+                                                None))
+    say("the 28th's row", day)
+    base.check(day.name.startswith("28 Sun: ") and re.search(r"\d\d:\d\d", day.name), "the 28th reads %r" % day.name)
+
+    # 9. A tidal-log entry: Alt+V, L shows the log; F6 to it, Insert, Return adds a row.
+    keys("alt+v")
+    time.sleep(0.5)
+    keys("l")
+    log = r.wait("the tide log", lambda: base.find(
+        main, lambda c: base.role(c) == "table" and c.name == "Tide Log" and base.visible(c)))
+    before = len(base.children(log))
+    f = None
+    for _ in range(10):
+        keys("F6")
+        try:
+            f = r.focus_is("the tide log", lambda f: f == log or f.getParent() == log, timeout=5)
+            break
+        except AssertionError:
+            continue
+    base.check(f is not None, "F6 never reached the tide log")
+    say("F6 to the tide log (%d rows)" % before, f)
+    keys("Insert")
+    time.sleep(1)
+    keys("Return")
+    r.wait("a row more in the log", lambda: len(base.children(log)) > before)
+    say("Insert, Return: a row more", log.getChildAtIndex(len(base.children(log)) - 1))
+
+    # 10. Options by Ctrl+O: Tab to the draught, typed, Return; the focus comes back to the log.
+    left = r.focused()
+    keys("ctrl+o")
+    draught = None
+    for _ in range(20):
+        f = r.wait("a control of the options", lambda: (lambda g: g if g is not None and g != left else None)(
+            r.focused()))
+        if base.role(f) == "text" and f.name.startswith("Draught"):
+            draught = f
+            break
+        keys("Tab")
+        time.sleep(0.2)
+    base.check(draught is not None, "Tab never reached the draught")
+    say("Ctrl+O, Tab to the draught", draught)
+    keys("ctrl+a")
+    type_text("1.5")
+    r.wait("the draught typed", lambda: draught.queryText().getText(0, -1) == "1.5")
+    say("typed", draught)
+    since = len(r.heard)
+    keys("Return")
+    back = r.focus_is("%s after the options" % describe(left), lambda f: f == left)
+    say("Return: OK, the focus back", back)
     return 0
 
 
