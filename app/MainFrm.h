@@ -172,6 +172,8 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   std::vector<CWnd*> GetKeyboardPanes() const;
   // The controls of a pane that Tab stops at; a view without controls is one itself.
   std::vector<HWND> GetKeyboardStops(CWnd* pPane) const;
+  // The Standard bar's day list, the last stop of F6's round; its bar tracks the keys meanwhile.
+  CCbControl* GetDateBarStop() const;
   void OnNextPane();
   void OnPrevPane();
 

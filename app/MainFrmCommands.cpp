@@ -267,6 +267,9 @@ void CMainFrame::CalculateGraph() {
     n = m_monthlyPrediction.FindHighLow(d, day, &before, events);
   }
   for (int i = 0; i < n; ++i) times.AddTime(events[i].minutes, events[i].metres);
+  CString waters;
+  for (int i = 0; i < times.GetCount(); ++i) waters += (i ? ", " : "") + times.GetSpokenText(i);
+  g.SetWatersText(waters);
 
   CQsDateTime t;
   if (m_sunrise.GetSunrise(t))
@@ -372,6 +375,7 @@ void CMainFrame::UpdateAgroundStatus(BOOL bForce) {
   m_strAgroundText = v.strText;
   if (right->IsGraphVisible() || bForce) SetPaneText(ID_INDICATOR_AGROUND, m_strAgroundText);
   g.SetAgroundLevel(v.dAgroundLevel);
+  g.SetVerdictText(m_strAgroundText);
   if (g.HasData() && v.dAgroundLevel >= 0) g.Invalidate(FALSE);
 }
 

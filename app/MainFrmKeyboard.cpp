@@ -54,16 +54,37 @@ std::vector<HWND> CMainFrame::GetKeyboardStops(CWnd* pPane) const {
   return stops;
 }
 
+CCbControl* CMainFrame::GetDateBarStop() const {
+  auto* day = dynamic_cast<CCbControl*>(m_pDayCombo);
+  CCbCommandBar* bar = day ? day->GetParent() : nullptr;
+  if (!bar || !bar->GetSafeHwnd() || !bar->IsWindowVisible() || !day->GetEnabled() || !day->IsVisible()) return nullptr;
+  return day;
+}
+
 void CMainFrame::MovePaneFocus(int nStep) {
   const std::vector<CWnd*> panes = GetKeyboardPanes();
   if (panes.empty()) return;
   const HWND focus = ::GetFocus();
-  const int n = (int)panes.size();
+  CCbControl* date = GetDateBarStop();
+  // The panes, then the date lists when their bar shows.
+  const int n = (int)panes.size() + (date ? 1 : 0);
   int at = -1;
-  for (int i = 0; i < n; ++i)
-    if (IsOrHolds(panes[(size_t)i]->m_hWnd, focus)) at = i;
+  if (date && date->GetParent()->IsTrackingMode()) {
+    at = n - 1;
+    date->GetParent()->SetTrackingMode(FALSE);
+  } else {
+    for (int i = 0; i < (int)panes.size(); ++i)
+      if (IsOrHolds(panes[(size_t)i]->m_hWnd, focus)) at = i;
+  }
   const int next = at < 0 ? (nStep > 0 ? 0 : n - 1) : ((at + nStep) % n + n) % n;
-  FocusStop(GetKeyboardStops(panes[(size_t)next]).front());
+  if (next < (int)panes.size()) {
+    FocusStop(GetKeyboardStops(panes[(size_t)next]).front());
+    return;
+  }
+  // The bar keeps the keys while the focus stays where it was, as a menu bar does.
+  CCbCommandBar* bar = date->GetParent();
+  bar->SetTrackingMode(TRUE, FALSE, TRUE);
+  bar->SetSelected(date->GetIndex(), TRUE);
 }
 
 BOOL CMainFrame::MoveTabFocus(BOOL bBackwards) {

@@ -28,11 +28,11 @@ void describeControl(CCbCommandBar* bar, int index, AFXACCINFO& a) {
     auto* combo = static_cast<CCbControlComboBox*>(c);
     a.nRole = ROLE_SYSTEM_COMBOBOX;
     a.strName = caption.IsEmpty() ? AfxAccStripMnemonic(c->GetTooltip()) : caption;
+    // Read as the text it shows; its open list is its child.
     a.strValue = combo->GetShownText();
-    a.nValueKind = AFXACCVAL_NUMBER;
-    a.dValue = combo->GetCurSel();
-    a.dMax = std::max(0, combo->GetCount() - 1);
+    a.nValueKind = AFXACCVAL_TEXT;
     a.dwState |= STATE_SYSTEM_HASPOPUP | (combo->IsOpen() ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED);
+    if (combo->IsOpen()) a.hWndChild = combo->GetListHwnd();
     a.strActions = "ShowMenu";
   } else if (type == cbControlLabel) {
     a.nRole = ROLE_SYSTEM_STATICTEXT;
@@ -61,6 +61,9 @@ void describeControl(CCbCommandBar* bar, int index, AFXACCINFO& a) {
   }
   if (!c->GetEnabled()) a.dwState |= STATE_SYSTEM_UNAVAILABLE;
   if (c->GetChecked()) a.dwState |= STATE_SYSTEM_CHECKED;
+  // A toolbar's checked button is drawn pushed in.
+  if (c->GetChecked() && !menu) a.dwState |= STATE_SYSTEM_PRESSED;
+  a.bCheckable = c->IsCheckable();
   if (c->GetHideFlags()) a.dwState |= STATE_SYSTEM_INVISIBLE;
   a.dwState |= STATE_SYSTEM_FOCUSABLE;
   if (bar->GetSelectedIndex() == index) {
@@ -76,6 +79,17 @@ void describeControl(CCbCommandBar* bar, int index, AFXACCINFO& a) {
 LRESULT CCbCommandBar::OnGetObject(WPARAM wParam, LPARAM lParam) {
   if ((LONG)lParam != OBJID_AFXQUERY || !wParam) return Default();
   auto* q = (AFXACCQUERY*)wParam;
+  // A combo's list is the list box it is; pressing an item picks it, as a click does.
+  if (auto* list = dynamic_cast<CCbControlComboBoxList*>(this)) {
+    CCbControlComboBox* combo = list->GetOwnerCombo();
+    if (q->nAsk != AFXACC_ACTION || q->nChild < 1 || q->strAction != "Press" || !combo || !list->IsTrackingMode())
+      return Default();
+    CCbRefHolder<CCbCommandBar> hold(this);
+    SendMessage(LB_SETCURSEL, q->nChild - 1);
+    combo->UpdateShownText();
+    combo->OnExecute();
+    return TRUE;
+  }
   CCbRefHolder<CCbCommandBar> hold(this);
   const int index = q->nChild - 1;
   switch (q->nAsk) {
@@ -116,8 +130,10 @@ LRESULT CCbCommandBar::OnGetObject(WPARAM wParam, LPARAM lParam) {
       if (!c || c->GetType() != cbControlComboBox || !c->GetEnabled()) return FALSE;
       auto* combo = static_cast<CCbControlComboBox*>(c);
       const int n = combo->GetCount();
-      const int sel = (int)q->dValue;
-      if (sel < 0 || sel >= n) return FALSE;
+      int sel = -1;
+      for (int i = 0; i < n && sel < 0; ++i)
+        if (combo->GetLBText(i) == q->strValue) sel = i;
+      if (sel < 0) return FALSE;
       // As a pick from the list: the frame hears of it.
       combo->SetCurSel(sel);
       combo->OnExecute();

@@ -192,6 +192,8 @@ int CCbCommandBar::OnHookMessage(HWND, UINT nMessage, WPARAM& wParam, LPARAM& lP
   if (!m_bTracking || (nMessage != WM_KEYDOWN && nMessage != WM_MOUSEWHEEL)) return 0;
   CCbRefHolder<CCbCommandBar> hold(this);
   if (nMessage == WM_MOUSEWHEEL) return OnHookMouseWheel(wParam, lParam) ? 1 : 0;
+  // A key the chosen control leaves to the windows (F6 from a combo: the next pane).
+  if (CCbControl* c = GetSelected(); c && c->LeavesKeyToWindows((UINT)wParam)) return 2;
   return OnHookKeyDown((UINT)wParam, lParam) ? 1 : 0;
 }
 
@@ -482,7 +484,10 @@ void CCbCommandBarCmdUI::Enable(BOOL bOn) {
 }
 
 void CCbCommandBarCmdUI::SetCheck(int nCheck) {
-  if (CCbControl* c = Control()) c->SetChecked(nCheck);
+  if (CCbControl* c = Control()) {
+    c->SetCheckable(TRUE);
+    c->SetChecked(nCheck);
+  }
 }
 
 void CCbCommandBarCmdUI::SetText(LPCTSTR lpszText) {

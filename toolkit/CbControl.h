@@ -37,6 +37,8 @@ class CCbControl : public CCmdTarget, public CCbRefCounted {
   virtual void OnCalcDynamicSize(DWORD /*dwMode*/) {}
   virtual CCbImageManagerIcon* GetIcon(int nWidth) const;
   virtual int OnHookKeyDown(UINT /*nChar*/, LPARAM /*lParam*/) { return 0; }
+  // A key the bar tracking the keyboard hands on to the focused window and the frame.
+  virtual BOOL LeavesKeyToWindows(UINT /*nChar*/) const { return FALSE; }
   virtual void SetParent(CCbCommandBar* pBar) { m_pParent = pBar; }
   virtual void Copy(const CCbControl* pControl);
   virtual void OnSetPopup(BOOL /*bPopup*/) {}
@@ -77,6 +79,9 @@ class CCbControl : public CCmdTarget, public CCbRefCounted {
   BOOL GetBeginGroup() const { return m_bBeginGroup; }
   BOOL GetEnabled() const { return m_bEnabled; }
   int GetChecked() const { return m_nChecked; }
+  // Set once its command's update has checked or cleared it: a check or radio item.
+  void SetCheckable(BOOL b) { m_bCheckable = b; }
+  BOOL IsCheckable() const { return m_bCheckable; }
   void SetChecked(int nChecked);
   int GetPressed() const { return m_nPressed; }
   void SetPressed(int nPressed) { m_nPressed = nPressed; }
@@ -124,6 +129,7 @@ class CCbControl : public CCmdTarget, public CCbRefCounted {
   BOOL m_bBeginGroup = FALSE;
   BOOL m_bEnabled = TRUE;
   int m_nChecked = 0;
+  BOOL m_bCheckable = FALSE;
   int m_nSelected = 0;
   int m_nPressed = 0;
   BOOL m_bTemporary = FALSE;

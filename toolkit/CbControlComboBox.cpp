@@ -8,6 +8,7 @@
 #include "toolkit/CbPropExchange.h"
 #include "toolkit/CbShadows.h"
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
@@ -360,8 +361,12 @@ CString CCbControlComboBox::GetEditText() const {
 void CCbControlComboBox::UpdateShownText() {
   const CString text = GetListBoxText();
   if (m_pEdit && m_pEdit->GetSafeHwnd()) m_pEdit->SetWindowText(text);
+  const bool changed = text != m_strEditText;
   m_strEditText = text;
   InvalidateParent();
+  // A reader hears the new text.
+  if (changed && GetParent() && GetParent()->GetSafeHwnd())
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetParent()->GetSafeHwnd(), OBJID_CLIENT, GetIndex() + 1);
 }
 
 BOOL CCbControlComboBox::IsListOpen() const {
@@ -468,7 +473,7 @@ void CCbControlComboBox::OnCalcDynamicSize(DWORD dwMode) {
 }
 
 int CCbControlComboBox::OnHookKeyDown(UINT nChar, LPARAM) {
-  if (!m_pEdit || !m_pEdit->GetSafeHwnd()) return 1;
+  if (!m_pEdit || !m_pEdit->GetSafeHwnd()) return OnListKeyDown(nChar);
   switch (nChar) {
     case VK_ESCAPE:
       if (!IsEditFocused()) return 0;
@@ -489,6 +494,52 @@ int CCbControlComboBox::OnHookKeyDown(UINT nChar, LPARAM) {
       return 1;
     default: return 2;
   }
+}
+
+// A list combo chosen by keys takes them as a closed drop-down list does: the arrows, Home, End
+// and a typed letter pick an item at once, F4 and Alt+Down open the list; Tab, the side arrows,
+// Esc and Enter are the bar's.
+int CCbControlComboBox::OnListKeyDown(UINT nChar) {
+  if (!m_pParent || !m_pParent->IsKeyboardSelect()) return 1;
+  if (nChar == VK_F4 || (nChar == VK_DOWN && (::GetKeyState(VK_MENU) & 0x8000))) {
+    OpenList(TRUE);
+    return 1;
+  }
+  const int count = GetCount();
+  const int cur = GetCurSel();
+  int pick = -1;
+  switch (nChar) {
+    case VK_UP: pick = cur > 0 ? cur - 1 : 0; break;
+    case VK_DOWN: pick = cur < 0 ? 0 : cur + 1; break;
+    case VK_HOME: pick = 0; break;
+    case VK_END: pick = count - 1; break;
+    case VK_TAB:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_ESCAPE:
+    case VK_RETURN: return 0;
+    default: {
+      UINT ch = ::MapVirtualKey(nChar, MAPVK_VK_TO_CHAR);
+      if (!ch || (::GetKeyState(VK_CONTROL) & 0x8000)) return 1;
+      // The next item after the chosen one that starts with the letter.
+      const CString letter((TCHAR)ch);
+      for (int i = 1; i <= count && pick < 0; ++i) {
+        const int at = (cur + i) % count;
+        if (GetLBText(at).Left(1).CompareNoCase(letter) == 0) pick = at;
+      }
+      break;
+    }
+  }
+  if (pick < 0 || pick >= count || pick == cur) return 1;
+  CCbRefHolder<CCbControl> hold(this);
+  SetCurSel(pick);
+  UpdateShownText();
+  // The bar keeps the keys after the pick.
+  const BOOL close = m_bCloseSubMenuOnClick;
+  m_bCloseSubMenuOnClick = FALSE;
+  OnExecute();
+  m_bCloseSubMenuOnClick = close;
+  return 1;
 }
 
 void CCbControlComboBox::SetParent(CCbCommandBar* pBar) {

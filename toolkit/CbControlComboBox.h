@@ -93,6 +93,8 @@ class CCbControlComboBox : public CCbControlPopup {
   void OnExecute() override;
   void OnCalcDynamicSize(DWORD dwMode) override;
   int OnHookKeyDown(UINT nChar, LPARAM lParam) override;
+  // F6 leaves a list combo chosen by keys for the next pane.
+  BOOL LeavesKeyToWindows(UINT nChar) const override { return nChar == VK_F6 && !m_pEdit; }
   void SetParent(CCbCommandBar* pBar) override;
   void Copy(const CCbControl* pControl) override;
   void OnSetPopup(BOOL bPopup) override;
@@ -151,6 +153,8 @@ class CCbControlComboBox : public CCbControlPopup {
   // Gives the focus back to the window that had it before the edit was entered.
   void RestoreFocus();
   void DestroyEditWindow();
+  // Keys of a list combo without an edit window.
+  int OnListKeyDown(UINT nChar);
 
   // The popup bar the control holds, as the list it is.
   CCbControlComboBoxList* m_pList;

@@ -2,10 +2,16 @@
 
 #include "views/ColourPopup.h"
 
+#include "platform/ui/Accessible.h"
+
 #include <cstring>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CColourButton, CButton)
+
+BEGIN_MESSAGE_MAP(CColourButton, CButton)
+  ON_MESSAGE(WM_GETOBJECT, OnGetObject)
+END_MESSAGE_MAP()
 
 BOOL AfxCreateColourTablePalette(CPalette& palette, const COLORREF* table, int count) {
   std::vector<BYTE> mem(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * (size_t)(count > 0 ? count - 1 : 0));
@@ -28,6 +34,15 @@ void CColourButton::PreSubclassWindow() {
   // A button from a dialog template becomes owner-drawn here.
   ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
   CButton::PreSubclassWindow();
+}
+
+LRESULT CColourButton::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if ((LONG)lParam != OBJID_AFXQUERY || !wParam) return Default();
+  auto* q = (AFXACCQUERY*)wParam;
+  if (q->nAsk != AFXACC_DESCRIBE || q->nChild != CHILDID_SELF) return Default();
+  q->info.strDescription.Format("Red %d, green %d, blue %d", GetRValue(m_colour), GetGValue(m_colour),
+                                GetBValue(m_colour));
+  return TRUE;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 class CColourButton : public CButton {
   DECLARE_DYNAMIC(CColourButton)
+  DECLARE_MESSAGE_MAP()
  public:
   CColourButton();
 
@@ -16,6 +17,8 @@ class CColourButton : public CButton {
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PreSubclassWindow() override;
+  // A screen reader hears the colour as the button's description.
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 
  private:
   COLORREF m_colour = 0x0000FF;

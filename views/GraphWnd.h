@@ -41,6 +41,11 @@ class CGraphWnd : public CWnd, public IRightPage {
   double GetMinHeight() const { return m_dMinHeight; }
   void SetTitle(LPCTSTR lpszTitle);
   CString GetTitle() const { return m_strTitle; }
+  // The day's high and low waters and the running-aground verdict as the frame found them; with
+  // the title and a change of the clocks they are what a screen reader reads of the curve.
+  void SetWatersText(LPCTSTR lpszText) { m_strWaters = lpszText ? lpszText : ""; }
+  void SetVerdictText(LPCTSTR lpszText) { m_strVerdict = lpszText ? lpszText : ""; }
+  CString GetDescription() const;
   void SetPlaceholderText(LPCTSTR lpszText);
   void SetHasData(int bHasData);
   int HasData() const { return m_bHasData; }
@@ -202,6 +207,7 @@ class CGraphWnd : public CWnd, public IRightPage {
   double m_dHeightStep = 1.0;
   CString m_strTitle = "Port Name";
   CString m_strTimeCaption = "Time";
+  CString m_strWaters, m_strVerdict;
   CString m_strHeightCaption = "Height";
   int m_bHasData = 1;
   int m_bPrinting = 0;

@@ -73,6 +73,8 @@ CString HourMinute(int minutes) {
 
 }  // namespace
 
+CString CTideLogWnd::GetColumnLabel(int n) { return n >= 0 && n < kColumns ? kColumnLabels[n] : ""; }
+
 CTideLogWnd::CTideLogWnd() = default;
 
 CTideLogWnd::~CTideLogWnd() {

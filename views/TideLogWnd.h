@@ -95,6 +95,8 @@ class CTideLogWnd : public CWnd, public IRightPage {
   CQsDateTime GetNewLineDate() const;
   // The text of a cell as the screen shows it.
   CString GetCellText(int nRow, int nColumn);
+  // The heading of a column as its header shows it.
+  static CString GetColumnLabel(int nColumn);
   CLogHeaderCtrl& GetHeader() { return m_header; }
   CDatePopup* GetDatePopup() { return m_pDatePopup; }
   CComboBox* GetTimeCombo() { return &m_timeCombo; }

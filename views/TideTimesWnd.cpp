@@ -79,6 +79,21 @@ CString CTideTimesWnd::GetHeightText(int i) const {
   return s;
 }
 
+CString CTideTimesWnd::GetSpokenText(int i) const {
+  if (i < 0 || i >= m_nCount) return CString();
+  const double h = m_entries[i].metres;
+  const double beside = i + 1 < m_nCount ? m_entries[i + 1].metres : i > 0 ? m_entries[i - 1].metres : h;
+  const char* kind = h > beside ? "High water" : h < beside ? "Low water" : "Water";
+  const CString height = m_bFeet ? AfxFormatUserNumber(h * 3.2808, 1) + " ft" : AfxFormatUserNumber(h, 1) + " m";
+  return CString(kind) + " " + GetTimeText(i) + " " + height;
+}
+
+CRect CTideTimesWnd::GetRowRect(int i) const {
+  CRect rc;
+  if (m_hWnd) GetClientRect(&rc);
+  return CRect(0, 20 + 20 * i, rc.Width(), 40 + 20 * i);
+}
+
 void CTideTimesWnd::Draw(CDC* dc, const CRect& rc, BOOL bEnabled) {
   ViewMakeSmallFont(m_font, dc);
   const int w = rc.Width(), h = rc.Height(), mid = w / 2;

@@ -27,6 +27,11 @@ class CTideTimesWnd : public CWnd {
   // The two texts of entry i as drawn: "13:45" and "4.0m" (or "13.1ft").
   CString GetTimeText(int i) const;
   CString GetHeightText(int i) const;
+  // Entry i as a reader says it: "High water 03:29 6.1 m". A water higher than the ones beside
+  // it is a high water.
+  CString GetSpokenText(int i) const;
+  // Entry i's row in the client area.
+  CRect GetRowRect(int i) const;
 
   void Draw(CDC* pDC, const CRect& rect, BOOL bEnabled);
 

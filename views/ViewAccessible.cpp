@@ -1,5 +1,6 @@
 // What a screen reader reads of the pages: each names what it shows; the tide times, the
 // month's table and the log give their rows as items.
+#include "model/QsDateTime.h"
 #include "platform/ui/Accessible.h"
 #include "views/AgroundWnd.h"
 #include "views/GraphWnd.h"
@@ -52,39 +53,69 @@ CString MonthTitle(int nMonth, int nYear) {
 
 }  // namespace
 
+CString CGraphWnd::GetDescription() const {
+  if (!m_bHasData) return m_strPlaceholder;
+  CString s = m_strTitle;
+  for (const CString& part : {m_strWaters, m_strVerdict, m_day.GetClockShift() ? GetTimeCaption() : CString()})
+    if (!part.IsEmpty()) s += ". " + part;
+  return s;
+}
+
 LRESULT CGraphWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
-  return q ? AnswerName(q, ROLE_SYSTEM_CHART, m_strTitle) : Default();
+  if (!q) return Default();
+  const LRESULT r = AnswerName(q, ROLE_SYSTEM_CHART, m_strTitle);
+  if (r) q->info.strDescription = GetDescription();
+  return r;
 }
 
 LRESULT CTideTimesWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
   if (!q) return Default();
-  return AnswerRows(q, ROLE_SYSTEM_LIST, "Tide times", ROLE_SYSTEM_LISTITEM, m_bHasData ? m_nCount : 0,
-                    [this](int i) { return GetTimeText(i) + " " + GetHeightText(i); });
+  const LRESULT r = AnswerRows(q, ROLE_SYSTEM_LIST, "Tide times", ROLE_SYSTEM_LISTITEM, m_bHasData ? m_nCount : 0,
+                               [this](int i) { return GetSpokenText(i); });
+  if (r && q->nAsk == AFXACC_DESCRIBE && q->nChild != CHILDID_SELF) q->info.rect = GetRowRect(q->nChild - 1);
+  return r;
 }
 
 LRESULT CTableWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
   if (!q) return Default();
-  // One row a day that has waters: "11: 00:08 4.9m, 06:21 0.8m, ...".
-  std::vector<int> days;
-  for (int d = 1; d <= kDays; ++d)
-    for (int slot = 0; slot < kMaxSlots; ++slot)
-      if (IsEventPresent(slot, d)) {
-        days.push_back(d);
-        break;
+  // One row a day as its cell shows it: "12 Sat: 00:44 4.9m, 06:43 1.4m, ..., Full moon".
+  static const char* const kMoons[] = {"New moon", "First quarter", "Full moon", "Last quarter"};
+  const int days = IsCalculated() ? GetDayCount() : 0;
+  const LRESULT r =
+      AnswerRows(q, ROLE_SYSTEM_TABLE, "Tide table " + m_strPortName + " " + MonthTitle(m_nMonth, m_nYear),
+                 ROLE_SYSTEM_ROW, days, [this](int i) {
+                   const int day = i + 1;
+                   CString s;
+                   s.Format("%d %s:", day, (LPCTSTR)CQsDateTime(m_nYear, m_nMonth, day, 0, 0, 0).Format("%a"));
+                   CString events;
+                   for (int slot = 1; IsDayPredicted(day) && slot <= kMaxSlots; ++slot)
+                     if (IsEventPresent(slot, day))
+                       events += CString(events.IsEmpty() ? " " : ", ") + GetEventTimeText(slot, day) + " " +
+                                 GetEventHeightText(slot, day);
+                   s += events.IsEmpty() ? CString(" No prediction") : events;
+                   const int moon = GetMoonMark(day);
+                   if (moon >= 0 && moon <= 3 && m_bShowMoons) s += CString(", ") + kMoons[moon];
+                   return s;
+                 });
+  if (r && q->nAsk == AFXACC_DESCRIBE && q->nChild != CHILDID_SELF) {
+    const int day = q->nChild;
+    q->info.dwState |= STATE_SYSTEM_SELECTABLE;
+    if (day == m_nSelectedDay) q->info.dwState |= STATE_SYSTEM_SELECTED;
+    if (day == m_nSelectedDay && ::GetFocus() == m_hWnd) q->info.dwState |= STATE_SYSTEM_FOCUSED;
+    bool shown = false;
+    for (const DayRect& d : m_dayRects)
+      if (d.day == day) {
+        q->info.rect = d.rect;
+        shown = true;
       }
-  return AnswerRows(q, ROLE_SYSTEM_TABLE, "Tide table " + m_strPortName + " " + MonthTitle(m_nMonth, m_nYear),
-                    ROLE_SYSTEM_ROW, IsCalculated() ? (int)days.size() : 0, [this, &days](int i) {
-                      CString s;
-                      s.Format("%d:", days[(size_t)i]);
-                      for (int slot = 0; slot < kMaxSlots; ++slot)
-                        if (IsEventPresent(slot, days[(size_t)i]))
-                          s += " " + GetEventTimeText(slot, days[(size_t)i]) + " " +
-                               GetEventHeightText(slot, days[(size_t)i]);
-                      return s;
-                    });
+    // Without a drawn cell, a day is on screen while it is in the rows scrolled to.
+    const int first = m_nColumns * m_nScrollPos + 1, last = m_nColumns * (m_nScrollPos + m_nRows);
+    if (!shown && (day < first || day > last)) q->info.dwState |= STATE_SYSTEM_OFFSCREEN;
+  }
+  return r;
 }
 
 LRESULT CHeightFindWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
@@ -96,16 +127,29 @@ LRESULT CHeightFindWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
 LRESULT CTideLogWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
   if (!q) return Default();
-  return AnswerRows(q, ROLE_SYSTEM_TABLE, "Tide Log", ROLE_SYSTEM_ROW, GetRowCount(), [this](int row) {
+  // The column headers first, then a row per entry whose cells are read with their headers:
+  // "Port Name: Dover, England; Date: ...".
+  const int rows = GetRowCount();
+  if (q->nAsk == AFXACC_DESCRIBE && q->nChild >= 1 && q->nChild <= kColumns) {
+    q->info.nRole = ROLE_SYSTEM_COLUMNHEADER;
+    q->info.strName = GetColumnLabel(q->nChild - 1);
+    q->info.dwState |= STATE_SYSTEM_READONLY;
+    return TRUE;
+  }
+  if (q->nAsk == AFXACC_DESCRIBE && q->nChild > kColumns) q->nChild -= kColumns;
+  const LRESULT r = AnswerRows(q, ROLE_SYSTEM_TABLE, "Tide Log", ROLE_SYSTEM_ROW, rows, [this](int row) {
     CString s;
     for (int col = 0; col < kColumns; ++col) {
       CString cell = GetCellText(row, col);
       if (cell.IsEmpty()) continue;
-      if (!s.IsEmpty()) s += ", ";
-      s += cell;
+      if (!s.IsEmpty()) s += "; ";
+      s += GetColumnLabel(col) + ": " + cell;
     }
     return s;
   });
+  if (q->nAsk == AFXACC_COUNT) q->nCount = kColumns + rows;
+  if (q->nAsk == AFXACC_DESCRIBE && q->nChild != CHILDID_SELF) q->nChild += kColumns;
+  return r;
 }
 
 LRESULT CAgroundWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {

@@ -103,11 +103,12 @@ BOOL AfxTestWaitCursorShown();
 // Qt names it ("MenuBar", "PushButton", ...), the texts, the states as words ("focused checked"),
 // the action names, the number value (spin boxes, sliders, combo selection), the children.
 struct AFXTESTACCNODE {
-  CString strRole, strName, strValue, strShortcut, strStates, strActions;
+  CString strRole, strName, strValue, strShortcut, strStates, strActions, strDescription;
   BOOL bHasNumber = FALSE;
   double dNumber = 0;
   int nChildren = 0;
   int nIndexInParent = -1;
+  RECT rcScreen{0, 0, 0, 0};  // where it is on the screen
 };
 // Makes the accessibility objects answer as for a reader (events are sent).
 void AfxTestAccessibilityOn();
@@ -118,6 +119,8 @@ BOOL AfxTestAccChildren(HWND hWnd, LPCTSTR lpszRole, LPCTSTR lpszName, std::vect
 // Does the named action (Qt's name: "Press", "Toggle", "Expand", ...) or sets the value.
 BOOL AfxTestAccDo(HWND hWnd, LPCTSTR lpszRole, LPCTSTR lpszName, LPCTSTR lpszAction);
 BOOL AfxTestAccSetValue(HWND hWnd, LPCTSTR lpszRole, LPCTSTR lpszName, double dValue);
+// Sets the text value (a combo box's: picks the item of that text).
+BOOL AfxTestAccSetText(HWND hWnd, LPCTSTR lpszRole, LPCTSTR lpszName, LPCTSTR lpszText);
 // Records what a reader is told from now on, one line an event: "Focus MenuItem 'Calculate
 // Graph'", "NameChanged Chart '...'"; null stops recording.
 void AfxTestAccRecordEvents(std::vector<CString>* pEvents);

@@ -34,6 +34,7 @@ CString statesText(QAccessible::State s) {
   if (s.expanded) out << QStringLiteral("expanded");
   if (s.collapsed) out << QStringLiteral("collapsed");
   if (s.invisible) out << QStringLiteral("invisible");
+  if (s.offscreen) out << QStringLiteral("offscreen");
   if (s.defaultButton) out << QStringLiteral("default");
   if (s.pressed) out << QStringLiteral("pressed");
   if (s.hasPopup) out << QStringLiteral("haspopup");
@@ -47,6 +48,7 @@ AFXTESTACCNODE nodeOf(QAccessibleInterface* i) {
   n.strRole = QMetaEnum::fromType<QAccessible::Role>().valueToKey(i->role());
   n.strName = cs(i->text(QAccessible::Name));
   n.strValue = cs(i->text(QAccessible::Value));
+  n.strDescription = cs(i->text(QAccessible::Description));
   n.strShortcut = cs(i->text(QAccessible::Accelerator));
   n.strStates = statesText(i->state());
   if (QAccessibleActionInterface* a = i->actionInterface()) n.strActions = cs(a->actionNames().join(QLatin1Char(' ')));
@@ -55,6 +57,8 @@ AFXTESTACCNODE nodeOf(QAccessibleInterface* i) {
     n.dNumber = v->currentValue().toDouble();
   }
   n.nChildren = i->childCount();
+  const QRect r = i->rect();
+  n.rcScreen = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   if (QAccessibleInterface* p = i->parent()) n.nIndexInParent = p->indexOfChild(i);
   return n;
 }
@@ -113,6 +117,14 @@ BOOL AfxTestAccSetValue(HWND hWnd, LPCTSTR lpszRole, LPCTSTR lpszName, double dV
   if (!v) return FALSE;
   v->setCurrentValue(dValue);
   return TRUE;
+}
+
+BOOL AfxTestAccSetText(HWND hWnd, LPCTSTR lpszRole, LPCTSTR lpszName, LPCTSTR lpszText) {
+  QAccessibleInterface* i = findIface(hWnd, lpszRole, lpszName);
+  if (!i) return FALSE;
+  const QString want = QString::fromUtf8(lpszText);
+  i->setText(QAccessible::Value, want);
+  return i->text(QAccessible::Value) == want;
 }
 
 CString AfxTestAccTree(HWND hWnd, int nDepth) {

@@ -2,6 +2,8 @@
 // actions, read through the controls' own messages.
 #include "platform/ui/Accessible.h"
 
+#include "platform/core/AfxUserNumber.h"
+
 #include "platform/ui/CtlInternal.h"
 #include "platform/ui/CtlScrollBar.h"
 #include "platform/ui/CtlTab.h"
@@ -97,7 +99,35 @@ int levelOf(HWND h, HTREEITEM i) {
   return level;
 }
 
+// An item scrolled out of the window is not on screen.
+bool inClientArea(HWND h, const RECT& r) {
+  RECT c{};
+  ::GetClientRect(h, &c);
+  return r.bottom > r.top && r.top < c.bottom && r.bottom > c.top && r.left < c.right && r.right > c.left;
+}
+
 CString numberText(double v) { return CString(std::to_string((long long)v).c_str()); }
+
+// The number an up-down's edit shows: value, step of its last place, and the text itself.
+bool buddyNumber(HWND edit, AFXACCINFO& a) {
+  const CString text = windowText(edit);
+  double v = 0;
+  if (text.IsEmpty() || !AfxParseUserNumber(text, v)) return false;
+  const std::string s = text.GetStdString();
+  const size_t last = s.find_last_of("0123456789");
+  const size_t point = s.find_first_not_of("0123456789", s.find_first_of("0123456789"));
+  int places = 0;
+  if (point != std::string::npos && last != std::string::npos && last > point &&
+      s.find_first_not_of("0123456789", point + 1) > last)
+    places = (int)(last - point);
+  a.nValueKind = AFXACCVAL_NUMBER;
+  a.dValue = v;
+  a.dStep = std::pow(10.0, -places);
+  a.dMin = std::min(a.dMin, v);
+  a.dMax = std::max(a.dMax, v);
+  a.strValue = text;
+  return true;
+}
 
 void describeButton(HWND h, AFXACCQUERY* q) {
   AFXACCINFO& a = q->info;
@@ -130,6 +160,8 @@ void describeButton(HWND h, AFXACCQUERY* q) {
     if (check == BST_INDETERMINATE) a.dwState |= STATE_SYSTEM_MIXED;
   }
   a.strName = AfxAccStripMnemonic(windowText(h));
+  // A button without a text (a swatch) is named by the label before it.
+  if (a.strName.IsEmpty() && a.nRole == ROLE_SYSTEM_PUSHBUTTON) a.strName = labelBefore(h);
 }
 
 void describeWindow(HWND h, AFXACCQUERY* q) {
@@ -145,9 +177,13 @@ void describeWindow(HWND h, AFXACCQUERY* q) {
       a.dwState |= STATE_SYSTEM_FOCUSABLE;
       return;
     case AfxCtlKind::Static:
-      a.nRole = ((style & SS_TYPEMASK) == SS_ICON || (style & SS_TYPEMASK) == SS_BITMAP) ? ROLE_SYSTEM_GRAPHIC
-                                                                                         : ROLE_SYSTEM_STATICTEXT;
-      a.strName = AfxAccStripMnemonic(windowText(h));
+      // A picture's text names its resource ("#128"), nothing a user sees.
+      if ((style & SS_TYPEMASK) == SS_ICON || (style & SS_TYPEMASK) == SS_BITMAP) {
+        a.nRole = ROLE_SYSTEM_GRAPHIC;
+      } else {
+        a.nRole = ROLE_SYSTEM_STATICTEXT;
+        a.strName = AfxAccStripMnemonic(windowText(h));
+      }
       a.dwState |= STATE_SYSTEM_READONLY;
       return;
     case AfxCtlKind::Edit:
@@ -176,14 +212,14 @@ void describeWindow(HWND h, AFXACCQUERY* q) {
       a.strName = labelBefore(h);
       a.dwState |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HASPOPUP;
       a.dwState |= ::SendMessage(h, CB_GETDROPPEDSTATE, 0, 0) ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
-      int sel = (int)::SendMessage(h, CB_GETCURSEL, 0, 0);
-      int n = (int)::SendMessage(h, CB_GETCOUNT, 0, 0);
-      a.strValue = sel >= 0 ? listText(h, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : windowText(h);
-      a.nValueKind = AFXACCVAL_NUMBER;
-      a.dMin = 0;
-      a.dMax = n > 0 ? n - 1 : 0;
-      a.dValue = sel;
+      // The text shown: the field's (a drop-down's edit may hold a text of no item).
+      const int sel = (int)::SendMessage(h, CB_GETCURSEL, 0, 0);
+      a.strValue = (sel >= 0 && (AfxCtlStyle(h) & 3) == CBS_DROPDOWNLIST)
+                       ? listText(h, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel)
+                       : windowText(h);
+      a.nValueKind = AFXACCVAL_TEXT;
       a.strActions = "ShowMenu";
+      if (::SendMessage(h, CB_GETDROPPEDSTATE, 0, 0)) a.hWndChild = AfxComboListOf(h);
       return;
     }
     case AfxCtlKind::Tree:
@@ -219,6 +255,8 @@ void describeWindow(HWND h, AFXACCQUERY* q) {
           if (!prev.empty() && AfxCtlKindOf(prev[0]) == AfxCtlKind::Edit) buddy = prev[0];
         }
         a.strName = labelBefore(buddy ? buddy : h);
+        // The number the user sees is the edit's, to as many places as it shows.
+        if (buddy && AfxCtlKindOf(buddy) == AfxCtlKind::Edit && buddyNumber(buddy, a)) return;
       } else {
         a.nRole = ROLE_SYSTEM_SCROLLBAR;
         SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
@@ -272,6 +310,7 @@ void describeItem(HWND h, AFXACCQUERY* q) {
       if (::SendMessage(h, LB_GETSEL, i, 0) > 0 || ::SendMessage(h, LB_GETCURSEL, 0, 0) == i)
         a.dwState |= STATE_SYSTEM_SELECTED;
       ::SendMessage(h, LB_GETITEMRECT, i, (LPARAM)&a.rect);
+      if (!inClientArea(h, a.rect)) a.dwState |= STATE_SYSTEM_OFFSCREEN;
       a.strActions = "Press";
       return;
     case AfxCtlKind::Tree: {
@@ -307,6 +346,8 @@ void describeItem(HWND h, AFXACCQUERY* q) {
       } place{};
       place.item = it;
       if (::SendMessage(h, TVM_GETITEMRECT, TRUE, (LPARAM)&place.rc)) a.rect = place.rc;
+      if (!inClientArea(h, a.rect)) a.dwState |= STATE_SYSTEM_OFFSCREEN;
+      a.strDescription.Format("level %d", a.nLevel);
       return;
     }
     case AfxCtlKind::Tab: {
@@ -336,6 +377,27 @@ BOOL doStandard(HWND h, AFXACCQUERY* q) {
     AFXACCQUERY d;
     d.nChild = q->nChild;
     AfxAccQuery(h, &d);
+    if (d.info.nValueKind == AFXACCVAL_NUMBER && k == AfxCtlKind::UpDown && d.info.dStep < 1) {
+      // A number in the buddy edit, written to the places it shows.
+      HWND buddy = (HWND)::SendMessage(h, UDM_GETBUDDY, 0, 0);
+      if (!buddy && !before(h).empty()) buddy = before(h)[0];
+      if (!buddy || AfxCtlKindOf(buddy) != AfxCtlKind::Edit) return FALSE;
+      const int places = (int)std::lround(-std::log10(d.info.dStep));
+      ::SetWindowText(buddy, AfxFormatUserNumber(q->dValue, places));
+      AfxCtlCommand(buddy, EN_UPDATE);
+      AfxCtlCommand(buddy, EN_CHANGE);
+      NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, h, OBJID_CLIENT, CHILDID_SELF);
+      return TRUE;
+    }
+    if (d.info.nValueKind == AFXACCVAL_TEXT && k == AfxCtlKind::ComboBox) {
+      // Picks the item of that text, as a pick from the list does.
+      const int i = (int)::SendMessage(h, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)(LPCTSTR)q->strValue);
+      if (i < 0) return FALSE;
+      ::SendMessage(h, CB_SETCURSEL, i, 0);
+      AfxCtlCommand(h, CBN_SELCHANGE);
+      NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, h, OBJID_CLIENT, CHILDID_SELF);
+      return TRUE;
+    }
     if (d.info.nValueKind == AFXACCVAL_NUMBER) {
       int v = (int)std::lround(std::clamp(q->dValue, d.info.dMin, d.info.dMax));
       if (k == AfxCtlKind::Slider) {
@@ -384,7 +446,6 @@ BOOL doStandard(HWND h, AFXACCQUERY* q) {
     if (i < 0 || i >= (int)items.size()) return FALSE;
     if (act == "Expand" || act == "Collapse") {
       AfxTreeExpandByUser(h, items[i], act == "Expand" ? TVE_EXPAND : TVE_COLLAPSE);
-      NotifyWinEvent(EVENT_OBJECT_REORDER, h, OBJID_CLIENT, CHILDID_SELF);
       return TRUE;
     }
     if (act == "Select") return ::SendMessage(h, TVM_SELECTITEM, TVGN_CARET, (LPARAM)items[i]) ? TRUE : FALSE;
@@ -428,6 +489,14 @@ void AfxAccSelectionMoved(HWND h) {
   if (index < 0) return;
   NotifyWinEvent(EVENT_OBJECT_SELECTION, h, OBJID_CLIENT, index + 1);
   if (::GetFocus() == h) NotifyWinEvent(EVENT_OBJECT_FOCUS, h, OBJID_CLIENT, index + 1);
+}
+
+void AfxAccTreeItemChanged(HWND h, HTREEITEM item) {
+  if (!AfxAccIsActive() || !AfxRec(h)) return;
+  std::vector<HTREEITEM> items = shownTreeItems(h);
+  auto it = std::find(items.begin(), items.end(), item);
+  NotifyWinEvent(EVENT_OBJECT_REORDER, h, OBJID_CLIENT, CHILDID_SELF);
+  if (it != items.end()) NotifyWinEvent(EVENT_OBJECT_STATECHANGE, h, OBJID_CLIENT, (LONG)(it - items.begin()) + 1);
 }
 
 CString AfxAccStripMnemonic(LPCTSTR lpsz) {

@@ -60,12 +60,13 @@ QAccessible::State stateOf(const AFXACCINFO& a) {
   s.collapsed = (d & STATE_SYSTEM_COLLAPSED) != 0;
   s.expandable = s.expanded || s.collapsed;
   s.invisible = (d & STATE_SYSTEM_INVISIBLE) != 0;
+  s.offscreen = (d & STATE_SYSTEM_OFFSCREEN) != 0;
   s.focusable = (d & STATE_SYSTEM_FOCUSABLE) != 0;
   s.selectable = (d & STATE_SYSTEM_SELECTABLE) != 0;
   s.multiSelectable = (d & STATE_SYSTEM_MULTISELECTABLE) != 0;
   s.passwordEdit = (d & STATE_SYSTEM_PROTECTED) != 0;
   s.hasPopup = (d & STATE_SYSTEM_HASPOPUP) != 0;
-  s.checkable = a.nRole == ROLE_SYSTEM_CHECKBUTTON || a.nRole == ROLE_SYSTEM_RADIOBUTTON || s.checked ||
+  s.checkable = a.nRole == ROLE_SYSTEM_CHECKBUTTON || a.nRole == ROLE_SYSTEM_RADIOBUTTON || s.checked || a.bCheckable ||
                 a.strActions.Find("Toggle") >= 0;
   s.editable = a.nRole == ROLE_SYSTEM_TEXT && !s.readOnly;
   return s;
@@ -176,6 +177,13 @@ class AfxAccWindow : public QAccessibleWidget,
     index -= n;
     return index < (int)kids.size() ? ifaceOfWindow(kids[index]) : nullptr;
   }
+  // Child windows, and the window shown as this one's child (a combo's open list).
+  std::vector<HWND> childWindows(HWND h) const {
+    std::vector<HWND> out = ::childWindows(h);
+    HWND shown = describe(h, 0).hWndChild;
+    if (shown && shown != h && ::IsWindowVisible(shown)) out.push_back(shown);
+    return out;
+  }
   int indexOfChild(const QAccessibleInterface* c) const override;
   QAccessibleInterface* focusChild() const override;
   QAccessibleInterface* childAt(int x, int y) const override;
@@ -189,7 +197,11 @@ class AfxAccWindow : public QAccessibleWidget,
     if (t == QAccessible::TextInterface || t == QAccessible::EditableTextInterface) {
       HWND h = hwnd();
       AFXACCINFO a = h ? describe(h, 0) : AFXACCINFO();
-      if (a.nRole != ROLE_SYSTEM_TEXT || a.nValueKind != AFXACCVAL_TEXT) return nullptr;
+      if (a.nValueKind != AFXACCVAL_TEXT) return nullptr;
+      // A combo box reads as the text it shows, which is changed by picking an item.
+      if (a.nRole == ROLE_SYSTEM_COMBOBOX && t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+      if (a.nRole != ROLE_SYSTEM_TEXT) return nullptr;
       if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
       return (a.dwState & STATE_SYSTEM_READONLY) ? nullptr : static_cast<QAccessibleEditableTextInterface*>(this);
     }
@@ -276,7 +288,10 @@ class AfxAccWindow : public QAccessibleWidget,
 };
 
 // One item a window draws: child 1.. of its window.
-class AfxAccItem : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface {
+class AfxAccItem : public QAccessibleInterface,
+                   public QAccessibleActionInterface,
+                   public QAccessibleValueInterface,
+                   public QAccessibleTextInterface {
  public:
   AfxAccItem(QPointer<NeapWidget> w, int child) : m_w(std::move(w)), m_child(child) {}
   HWND hwnd() const { return m_w && AfxRec(m_w->m_h) ? m_w->m_h : nullptr; }
@@ -324,7 +339,28 @@ class AfxAccItem : public QAccessibleInterface, public QAccessibleActionInterfac
     if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
     if (t == QAccessible::ValueInterface && isValid() && info().nValueKind == AFXACCVAL_NUMBER)
       return static_cast<QAccessibleValueInterface*>(this);
+    if (t == QAccessible::TextInterface && isValid() && info().nValueKind == AFXACCVAL_TEXT)
+      return static_cast<QAccessibleTextInterface*>(this);
     return nullptr;
+  }
+
+  // The text an item shows (a bar's combo), read only.
+  QString allText() const { return isValid() ? qs(info().strValue) : QString(); }
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return allText().mid(start, end - start); }
+  int characterCount() const override { return (int)allText().size(); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
   }
 
   QStringList actionNames() const override { return isValid() ? actionsOf(info()) : QStringList(); }

@@ -25,6 +25,7 @@
 #define ROLE_SYSTEM_TOOLBAR 0x16
 #define ROLE_SYSTEM_STATUSBAR 0x17
 #define ROLE_SYSTEM_TABLE 0x18
+#define ROLE_SYSTEM_COLUMNHEADER 0x19
 #define ROLE_SYSTEM_ROW 0x1C
 #define ROLE_SYSTEM_CELL 0x1D
 #define ROLE_SYSTEM_LIST 0x21
@@ -59,6 +60,7 @@
 #define STATE_SYSTEM_EXPANDED 0x00000200
 #define STATE_SYSTEM_COLLAPSED 0x00000400
 #define STATE_SYSTEM_INVISIBLE 0x00008000
+#define STATE_SYSTEM_OFFSCREEN 0x00010000
 #define STATE_SYSTEM_FOCUSABLE 0x00100000
 #define STATE_SYSTEM_SELECTABLE 0x00200000
 #define STATE_SYSTEM_MULTISELECTABLE 0x01000000
@@ -93,6 +95,7 @@ enum {
 };
 
 // The value a reader may read and set: a text, or a number in a range.
+// A combo box's value is the text it shows; setting it picks the item of that text.
 enum { AFXACCVAL_NONE, AFXACCVAL_TEXT, AFXACCVAL_NUMBER };
 
 struct AFXACCINFO {
@@ -105,7 +108,8 @@ struct AFXACCINFO {
   DWORD dwState = 0;         // STATE_SYSTEM_xxx
   RECT rect{0, 0, 0, 0};     // an item's place in the window's client area
   int nLevel = 0;            // a tree item's depth, 1 for a root
-  HWND hWndChild = nullptr;  // a window shown as the item's only child (a menu item's open menu)
+  BOOL bCheckable = FALSE;   // can be checked, though it is not now (a check or radio item)
+  HWND hWndChild = nullptr;  // a window shown as the item's (or window's) only child: an open menu or list
   int nValueKind = AFXACCVAL_NONE;
   double dMin = 0, dMax = 0, dValue = 0, dStep = 1;
 };

@@ -2,6 +2,7 @@
 // with a button that drops a list. The list is a pop-up list-box window owned by the combo.
 // The user's changes of the selection are reported with CBN_SELCHANGE; the program's (SetCurSel,
 // SelectString, SetWindowText) are not, as on the platform.
+#include "platform/ui/Accessible.h"
 #include "platform/ui/CtlInternal.h"
 
 #include <algorithm>
@@ -89,7 +90,11 @@ void showSelection(HWND h, ComboState* s) {
   AfxCtlInvalidate(h);
 }
 
-void notify(HWND h, UINT code) { AfxCtlCommand(h, code); }
+void notify(HWND h, UINT code) {
+  AfxCtlCommand(h, code);
+  // A reader hears the new text.
+  if (code == CBN_SELCHANGE && AfxRec(h)) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, h, OBJID_CLIENT, CHILDID_SELF);
+}
 
 void drop(HWND h, ComboState* s) {
   if (s->dropped || !s->list) return;
@@ -287,6 +292,11 @@ AfxCtlState* AfxNewComboState() { return new ComboState; }
 
 void AfxComboListDone(HWND combo, bool pick) {
   if (ComboState* s = st(combo)) closeUp(combo, s, pick ? Close::Ok : Close::Cancel);
+}
+
+HWND AfxComboListOf(HWND combo) {
+  ComboState* s = st(combo);
+  return s ? s->list : nullptr;
 }
 
 void AfxComboListCaptureLost(HWND combo) {

@@ -56,6 +56,8 @@ LRESULT AfxTreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 // A list, tree or tab control's selection moved: a screen reader hears of it (and of the
 // focus, when the control has it).
 void AfxAccSelectionMoved(HWND h);
+// A reader is told that a tree item opened or closed, and that the items shown changed.
+void AfxAccTreeItemChanged(HWND h, HTREEITEM item);
 // Expands or collapses an item as the user does (TVN_ITEMEXPANDING and TVN_ITEMEXPANDED told).
 BOOL AfxTreeExpandByUser(HWND h, struct _TREEITEM* hItem, UINT code);
 // The up-down control that takes the arrow keys of a buddy, if any.
@@ -99,6 +101,8 @@ void AfxListSetCombo(HWND list, HWND combo);
 // From the open drop-down list: an item was picked (true) or the list was dismissed (false).
 void AfxComboListDone(HWND combo, bool pick);
 void AfxComboListCaptureLost(HWND combo);
+// The combo's drop-down list window (null when it has none).
+HWND AfxComboListOf(HWND combo);
 // The combo's own handling of keys and focus in its edit window; true when handled.
 bool AfxComboEditFilter(HWND edit, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
 // A small filled arrow: dir 0 up, 1 down, 2 left, 3 right.

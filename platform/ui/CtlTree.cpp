@@ -493,6 +493,8 @@ bool expandItem(HWND h, TreeState* s, Item* i, UINT code, bool byUser) {
     for (Item* c = i->first; c; c = c->next) ++n;
     if (row >= 0 && vis > 0 && row + n >= s->top + vis) scrollTo(h, s, std::min(row, row + n - vis + 1));
   }
+  AfxAccTreeItemChanged(h, handle(i));
+  if (!(s = still(h)) || !s->live.count(i)) return true;
   if (tell) notifyTree(h, TVN_ITEMEXPANDED, open ? TVE_EXPAND : TVE_COLLAPSE, nullptr, i);
   return true;
 }

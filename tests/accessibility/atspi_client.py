@@ -19,6 +19,8 @@ import tempfile
 import time
 
 SKIP = 77
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December"]
 TIMEOUT = float(os.environ.get("NEAPWISE_ATSPI_TIMEOUT", "60"))
 
 
@@ -119,13 +121,49 @@ def wait_for(what, fn, timeout=TIMEOUT):
 
 
 def start_xvfb():
+    """A headless X server that answers; tried again when the one started does not."""
     xvfb = tool("Xvfb")
     if not xvfb:
         print("no Xvfb installed")
         sys.exit(SKIP)
+    for _ in range(5):
+        proc, display = start_xvfb_once(xvfb)
+        if answers(display) and proc.poll() is None:
+            return proc, display
+        stop(proc)
+    raise AssertionError("no Xvfb answered")
+
+
+def answers(display, timeout=10):
+    """True once the display's socket takes a connection (another server may have taken the number)."""
+    import socket
+    path = "/tmp/.X11-unix/X" + display.lstrip(":")
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            s.connect(path)
+            return True
+        except OSError:
+            time.sleep(0.1)
+        finally:
+            s.close()
+    return False
+
+
+def free_display():
+    """A display number far from the low ones other servers take first, with no lock or socket."""
+    start = 200 + os.getpid() % 300
+    for n in range(start, start + 200):
+        if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+            return n
+    return start
+
+
+def start_xvfb_once(xvfb):
     r, w = os.pipe()
-    proc = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(w,), stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen([xvfb, ":%d" % free_display(), "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stderr=subprocess.DEVNULL)
     os.close(w)
     display = b""
     end = time.monotonic() + TIMEOUT
@@ -301,7 +339,8 @@ def walk(app_pid):
     rows = [r.name for r in children(times)]
     print("tide times:", rows)
     import re
-    check(rows and all(re.fullmatch(r"\d\d:\d\d -?\d+\.\d(m|ft)", r) for r in rows), "tide times read %r" % rows)
+    check(rows and all(re.fullmatch(r"(High|Low) water \d\d:\d\d -?\d+\.\d (m|ft)", r) for r in rows),
+          "tide times read %r" % rows)
 
     status = find(main, lambda c: role(c) == "status bar")
     check(status is not None, "no status bar")
@@ -316,9 +355,14 @@ def walk(app_pid):
     check(" - " in old, "the graph is named %r" % old)
     month = find(main, lambda c: role(c) == "combo box" and c.name == "Month")
     check(month is not None, "no month combo")
-    value = month.queryValue()
-    now = int(value.currentValue)
-    value.currentValue = float((now + 1) % 12)
+    # The month reads as the text shown, and is changed by picking from its open list.
+    shown = month.queryText().getText(0, -1)
+    check(shown in MONTHS, "the month combo reads %r" % shown)
+    do_action(month, "ShowMenu", "Show Menu")
+    listed = wait_for("the month combo's open list", lambda: month.childCount == 1 and month.getChildAtIndex(0))
+    names = [c.name for c in children(listed)]
+    check(names == MONTHS, "the month list reads %r" % names)
+    do_action(listed.getChildAtIndex((MONTHS.index(shown) + 1) % 12), "Press", "click")
     renamed = wait_for("the graph's new name", lambda: graph.name != old and graph.name)
     print("graph after the month combo:", renamed)
     check(month.name == "Month", "the month combo lost its name")
@@ -331,9 +375,9 @@ def main():
         return 2
     if not os.path.exists("/usr/bin/python3"):
         return SKIP
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
+    # Found, not imported: importing connects to the accessibility bus, which is not up yet.
+    import importlib.util
+    if importlib.util.find_spec("pyatspi") is None:
         print("no python3-pyatspi installed")
         return SKIP
     if not os.environ.get("NEAPWISE_ATSPI_SESSION"):
@@ -350,6 +394,8 @@ def main():
         os.makedirs(os.path.join(root, "config"))
         os.makedirs(os.path.join(root, "data"))
         os.chmod(root, 0o700)
+        # The bus's socket in a folder of our own: under ~/.cache another run's would be shared.
+        os.environ["XDG_RUNTIME_DIR"] = root
         # The accessibility bus is ours, so it goes when we do.
         bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         procs.append(bus)

@@ -6,6 +6,10 @@
 #include "app/DialogsResource.h"
 #include "app/LeftPane.h"
 #include "app/RightPane.h"
+#include "platform/core/AfxUserNumber.h"
+
+#include <cstdlib>
+#include <map>
 
 #include <algorithm>
 #include <string>
@@ -79,7 +83,7 @@ TEST_F(Reader, TheMainWindowReadsAsTheUserSeesIt) {
   ASSERT_FALSE(rows.empty());
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_STREQ(rows[i].strRole, "ListItem");
-    EXPECT_EQ(rows[i].strName, Left().TideTimes().GetTimeText((int)i) + " " + Left().TideTimes().GetHeightText((int)i));
+    EXPECT_EQ(rows[i].strName, Left().TideTimes().GetSpokenText((int)i));
   }
 
   // The status bar's panes as labels with their text.
@@ -188,7 +192,7 @@ TEST_F(Reader, TheTreeExpandsAndTheMonthComboChangesTheGraph) {
   const int to = ((int)found->dNumber + 1) % 12;
   std::vector<CString> events;
   AfxTestAccRecordEvents(&events);
-  ASSERT_TRUE(AfxTestAccSetValue(Frame(), "ComboBox", found->strName, to));
+  ASSERT_TRUE(AfxTestAccSetText(Frame(), "ComboBox", found->strName, m_frame->GetMonthCombo()->GetItemText(to)));
   Settle();
   AfxTestAccRecordEvents(nullptr);
   EXPECT_NE(std::find(events.begin(), events.end(), "NameChanged Chart '" + Right().Graph().GetTitle() + "'"),
@@ -268,3 +272,129 @@ TEST_F(Reader, EveryDialogIsKeyboardReachableAndNamed) {
 }
 
 }  // namespace
+
+// The tide as text: each water says what it is and where it is drawn; the graph's description
+// holds the day's waters, the verdict and a change of the clocks.
+TEST_F(Reader, TheTideIsReadAsText) {
+  ASSERT_NE(nullptr, Start());
+  CTideTimesWnd& times = Left().TideTimes();
+  ASSERT_GE(times.GetCount(), 2);
+  std::vector<AFXTESTACCNODE> rows;
+  ASSERT_TRUE(AfxTestAccChildren(Frame(), "List", "Tide times", &rows));
+  ASSERT_EQ((int)rows.size(), times.GetCount());
+  int highs = 0, lows = 0;
+  for (const AFXTESTACCNODE& r : rows) {
+    const std::string name = (LPCTSTR)r.strName;
+    highs += name.rfind("High water ", 0) == 0;
+    lows += name.rfind("Low water ", 0) == 0;
+    EXPECT_TRUE(name.size() > 4 && name.compare(name.size() - 2, 2, " m") == 0) << name;
+  }
+  EXPECT_EQ(highs + lows, (int)rows.size());
+  EXPECT_LE(std::abs(highs - lows), 1);
+  // Real extents: one row each, below the header, inside the list.
+  AFXTESTACCNODE list;
+  ASSERT_TRUE(AfxTestAccFind(Frame(), "List", "Tide times", &list));
+  const CRect box(list.rcScreen);
+  for (size_t c = 0; c < rows.size(); ++c) {
+    const CRect r(rows[c].rcScreen);
+    EXPECT_TRUE(r.top >= box.top + 15 && r.bottom <= box.bottom && r.left >= box.left && r.right <= box.right) << c;
+    EXPECT_GT(r.Height(), 10);
+    EXPECT_GT(r.Width(), 100);
+    if (c) EXPECT_GE(r.top, CRect(rows[c - 1].rcScreen).bottom);
+  }
+  // The graph's description.
+  AFXTESTACCNODE graph;
+  ASSERT_TRUE(AfxTestAccFind(Frame(), "Chart", Right().Graph().GetTitle(), &graph));
+  const std::string d = (LPCTSTR)graph.strDescription;
+  EXPECT_EQ(d.rfind((LPCTSTR)Right().Graph().GetTitle(), 0), 0u) << d;
+  for (int i = 0; i < times.GetCount(); ++i) EXPECT_NE(d.find((LPCTSTR)times.GetSpokenText(i)), std::string::npos) << d;
+  EXPECT_NE(d.find((LPCTSTR)Pane(ID_INDICATOR_AGROUND)), std::string::npos) << d;
+  // A day the clocks go forward says so (the graph's own caption).
+  PickDate(28, 3, 2027);
+  Settle();
+  const CString caption = Right().Graph().GetTimeCaption();
+  ASSERT_NE(-1, caption.Find("clocks go")) << (LPCTSTR)caption << " (a port without summer time?)";
+  ASSERT_TRUE(AfxTestAccFind(Frame(), "Chart", Right().Graph().GetTitle(), &graph));
+  EXPECT_NE(std::string((LPCTSTR)graph.strDescription).find((LPCTSTR)caption), std::string::npos)
+      << (LPCTSTR)graph.strDescription;
+}
+
+// The date lists, the time combo and the depth read as the texts shown; the open list gives its
+// items; the toolbar's toggles and the menus' check items say they can be checked.
+TEST_F(Reader, ValuesAreTheTextsShownAndTogglesTheirStates) {
+  ASSERT_NE(nullptr, Start());
+  std::vector<AFXTESTACCNODE> tools;
+  ASSERT_TRUE(AfxTestAccChildren(Frame(), "ToolBar", "Standard", &tools));
+  std::map<std::string, AFXTESTACCNODE> byName;
+  for (const AFXTESTACCNODE& t : tools) byName[(LPCTSTR)t.strName] = t;
+  struct {
+    const char* name;
+    IBarCombo* combo;
+  } const lists[] = {
+      {"Day", m_frame->GetDayCombo()}, {"Month", m_frame->GetMonthCombo()}, {"Year", m_frame->GetYearCombo()}};
+  for (const auto& l : lists) {
+    ASSERT_TRUE(byName.count(l.name)) << l.name;
+    const AFXTESTACCNODE& n = byName[l.name];
+    EXPECT_EQ(n.strValue, l.combo->GetItemText(l.combo->GetCurSel())) << l.name;
+    EXPECT_FALSE(n.bHasNumber) << l.name << " reads as an index";
+  }
+  // The day combo opened: its list is its child, with the month's days.
+  ASSERT_TRUE(AfxTestAccDo(Frame(), "ComboBox", "Day", "ShowMenu"));
+  Settle();
+  std::vector<AFXTESTACCNODE> open;
+  ASSERT_TRUE(AfxTestAccChildren(Frame(), "ComboBox", "Day", &open));
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_STREQ(open[0].strRole, "List");
+  EXPECT_EQ(open[0].nChildren, m_frame->GetDayCombo()->GetCount());
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+  ASSERT_TRUE(AfxTestAccChildren(Frame(), "ComboBox", "Day", &open));
+  EXPECT_TRUE(open.empty());
+  // A pick from the list is told as the combo's new value.
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  PickCombo(m_frame->GetMonthCombo(), (m_frame->GetMonthCombo()->GetCurSel() + 1) % 12);
+  Settle();
+  AfxTestAccRecordEvents(nullptr);
+  EXPECT_NE(std::find(events.begin(), events.end(), CString("ValueChanged ComboBox 'Month'")), events.end());
+
+  // The aground panel: the time as typed, the depth's spin as the number the edit shows.
+  AFXTESTACCNODE n;
+  ASSERT_TRUE(AfxTestAccFind(Frame(), "ComboBox", "Time:", &n));
+  EXPECT_EQ(n.strValue, Right().Aground().GetTimeText());
+  EXPECT_FALSE(n.bHasNumber);
+  Right().Aground().SetDepthOfWater(5.0);
+  ASSERT_TRUE(AfxTestAccFind(Frame(), "SpinBox", "Depth of Water(m):", &n));
+  EXPECT_EQ(n.strValue, Right().Aground().GetDepthText());
+  ASSERT_TRUE(n.bHasNumber);
+  EXPECT_DOUBLE_EQ(n.dNumber, 5.0);
+  // Set as a reader sets it: the edit shows it, to its two places.
+  ASSERT_TRUE(AfxTestAccSetValue(Frame(), "SpinBox", "Depth of Water(m):", 3.5));
+  EXPECT_EQ(Right().Aground().GetDepthText(), AfxFormatUserNumber(3.5, 2));
+
+  // The unit buttons as drawn, from the start.
+  ASSERT_TRUE(AfxTestAccFind(Frame(), "Button", "Metres", &n));
+  EXPECT_TRUE(has(n.strStates, "checked") && has(n.strStates, "pressed") && has(n.strStates, "checkable"))
+      << (LPCTSTR)n.strStates;
+  ASSERT_TRUE(AfxTestAccFind(Frame(), "Button", "Feet", &n));
+  EXPECT_TRUE(has(n.strStates, "checkable") && !has(n.strStates, "checked")) << (LPCTSTR)n.strStates;
+  // An unchecked radio item of a menu can be checked.
+  ASSERT_TRUE(AfxTestAccDo(Frame(), "MenuItem", "Tides", "ShowMenu"));
+  Settle();
+  std::vector<CCbPopupBar*> bars = OpenPopupBars();
+  ASSERT_EQ(bars.size(), 1u);
+  ASSERT_TRUE(AfxTestAccFind(bars[0]->GetSafeHwnd(), "MenuItem", "Display in Feet", &n));
+  EXPECT_TRUE(has(n.strStates, "checkable") && !has(n.strStates, "checked")) << (LPCTSTR)n.strStates;
+  ASSERT_TRUE(AfxTestAccFind(bars[0]->GetSafeHwnd(), "MenuItem", "Calculate Graph", &n));
+  EXPECT_FALSE(has(n.strStates, "checkable")) << (LPCTSTR)n.strStates;
+  AfxTestKeyStroke(VK_ESCAPE);
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+
+  // The tree's items scrolled out of view are not on screen.
+  std::vector<AFXTESTACCNODE> items;
+  ASSERT_TRUE(AfxTestAccChildren(Frame(), "Tree", "Ports", &items));
+  ASSERT_FALSE(items.empty());
+  EXPECT_FALSE(has(items.front().strStates, "offscreen"));
+  EXPECT_STREQ(items.front().strDescription, "level 1");
+}

@@ -65,6 +65,8 @@ std::string Where(Program* p, CMainFrame* frame) {
   CLeftPane& left = *frame->GetLeftPane();
   CRightPane& right = *frame->GetRightPane();
   auto in = [f](CWnd& w) { return f && (f == w.GetSafeHwnd() || ::IsChild(w.GetSafeHwnd(), f)); };
+  // The bar has the keys while the focus stays where it was.
+  if (CCbControl* date = frame->GetDateBarStop(); date && date->GetParent()->IsTrackingMode()) return "date";
   if (in(left.PortsTree())) return "tree";
   if (in(left.TideTimes())) return "times";
   if (in(right.Graph())) return "graph";
@@ -94,15 +96,59 @@ using Path = std::vector<std::string>;
 TEST_F(Keyboard, F6GoesRoundThePanesAndTabRoundTheirControls) {
   ASSERT_NE(nullptr, Start());
   m_frame->SetFocus();
-  EXPECT_EQ(Walk(VK_F6, 0, 5), (Path{"tree", "times", "graph", "time", "tree"}));
-  EXPECT_EQ(Walk(VK_F6, AFX_TEST_SHIFT, 4), (Path{"time", "graph", "times", "tree"}));
+  EXPECT_EQ(Walk(VK_F6, 0, 6), (Path{"tree", "times", "graph", "time", "date", "tree"}));
+  EXPECT_EQ(Walk(VK_F6, AFX_TEST_SHIFT, 5), (Path{"date", "time", "graph", "times", "tree"}));
   EXPECT_EQ(Walk(VK_TAB, 0, 6), (Path{"times", "graph", "time", "depth", "tree", "times"}));
   EXPECT_EQ(Walk(VK_TAB, AFX_TEST_SHIFT, 3), (Path{"tree", "depth", "time"}));
   // The monthly table's page: the panel has gone with the graph.
   Command(ID_VIEW_TABLE);
   Left().PortsTree().SetFocus();
-  EXPECT_EQ(Walk(VK_F6, 0, 3), (Path{"times", "table", "tree"}));
+  EXPECT_EQ(Walk(VK_F6, 0, 4), (Path{"times", "table", "date", "tree"}));
   EXPECT_EQ(Walk(VK_TAB, AFX_TEST_SHIFT, 2), (Path{"table", "times"}));
+}
+
+// F6 reaches the date lists of the Standard bar: the arrows, a letter and Home/End pick at once,
+// Tab goes on to the next list, a reader is told which list has the keys, Esc gives them back.
+TEST_F(Keyboard, TheDateListsTakeTheKeys) {
+  ASSERT_NE(nullptr, Start());
+  Command(ID_VIEW_TABLE);
+  Left().PortsTree().SetFocus();
+  AfxTestAccessibilityOn();
+  EXPECT_EQ(Walk(VK_F6, AFX_TEST_SHIFT, 1), Path{"date"});
+  AFXTESTACCNODE day;
+  ASSERT_TRUE(AfxTestAccFind(m_frame->GetSafeHwnd(), "ComboBox", "Day", &day));
+  EXPECT_GE(day.strStates.Find("focused"), 0) << day.strStates;
+  IBarCombo* days = m_frame->GetDayCombo();
+  IBarCombo* months = m_frame->GetMonthCombo();
+  AfxTestKeyStroke(VK_HOME);
+  Settle();
+  EXPECT_EQ(days->GetCurSel(), 0);
+  AfxTestKeyStroke(VK_DOWN);
+  AfxTestKeyStroke(VK_DOWN);
+  Settle();
+  EXPECT_EQ(days->GetEditText(), "3");
+  AfxTestKeyStroke(VK_UP);
+  Settle();
+  EXPECT_EQ(days->GetEditText(), "2");
+  // Tab: the month list, where M picks March, then May.
+  AfxTestKeyStroke(VK_TAB);
+  Settle();
+  EXPECT_EQ(Where(this, m_frame), "date");
+  AFXTESTACCNODE month;
+  ASSERT_TRUE(AfxTestAccFind(m_frame->GetSafeHwnd(), "ComboBox", "Month", &month));
+  EXPECT_GE(month.strStates.Find("focused"), 0) << month.strStates;
+  AfxTestKeyStroke(VK_HOME);
+  AfxTestKeyStroke('M', 0, "m");
+  Settle();
+  EXPECT_EQ(months->GetCurSel(), 2);
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+  EXPECT_EQ(Where(this, m_frame), "tree");
+  EXPECT_EQ(months->GetCurSel(), 2);
+  EXPECT_EQ(days->GetEditText(), "2");
+  // F6 from the lists goes on to the first pane, Shift+F6 to the last.
+  EXPECT_EQ(Walk(VK_F6, AFX_TEST_SHIFT, 2), (Path{"date", "table"}));
+  EXPECT_EQ(Walk(VK_F6, 0, 3), (Path{"date", "tree", "times"}));
 }
 
 // A reader is told where the focus went, and the window says it is focused.

@@ -126,8 +126,24 @@ TEST_F(Accessible, EachKindOfControlTellsItsRoleNameValueStatesAndChildren) {
   ASSERT_TRUE(AfxTestAccFind(dlg.m_hWnd, "Slider", nullptr, &n));
   EXPECT_TRUE(n.bHasNumber);
   EXPECT_EQ(n.dNumber, 7);
+  // A combo box's value is the text it shows, not the index of its item.
   ASSERT_TRUE(AfxTestAccFind(dlg.m_hWnd, "ComboBox", "Zone:", &n));
-  EXPECT_EQ(n.dNumber, 1);
+  EXPECT_FALSE(n.bHasNumber);
+  EXPECT_STREQ(n.strValue, "UTC+1 (summer time)");
+  // A picture is not named by its resource.
+  ASSERT_TRUE(AfxTestAccFind(dlg.m_hWnd, "Graphic", nullptr, &n));
+  EXPECT_STREQ(n.strName, "");
+  // The open list of a combo is its child, with the items to pick from.
+  ::SendDlgItemMessage(dlg.m_hWnd, IDC_ZONE, CB_SHOWDROPDOWN, TRUE, 0);
+  std::vector<AFXTESTACCNODE> open;
+  ASSERT_TRUE(AfxTestAccChildren(dlg.m_hWnd, "ComboBox", "Zone:", &open));
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_STREQ(open[0].strRole, "List");
+  EXPECT_EQ(open[0].nChildren, 3);
+  EXPECT_TRUE(AfxTestAccFind(dlg.m_hWnd, "ListItem", "UTC+2", &n));
+  ::SendDlgItemMessage(dlg.m_hWnd, IDC_ZONE, CB_SHOWDROPDOWN, FALSE, 0);
+  ASSERT_TRUE(AfxTestAccChildren(dlg.m_hWnd, "ComboBox", "Zone:", &open));
+  EXPECT_TRUE(open.empty());
   // The dialog's controls come in the tab order, as the template lists them.
   std::vector<AFXTESTACCNODE> kids;
   ASSERT_TRUE(AfxTestAccChildren(dlg.m_hWnd, "Dialog", "Port Settings", &kids));
@@ -146,8 +162,17 @@ TEST_F(Accessible, ActionsAndValuesDriveTheControls) {
   EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_FEET), (UINT)BST_CHECKED);
   EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_METRES), (UINT)BST_UNCHECKED);
 
+  std::vector<CString> told;
+  AfxTestAccRecordEvents(&told);
   EXPECT_TRUE(AfxTestAccDo(dlg.m_hWnd, "TreeItem", "Kent", "Expand"));
+  AfxTestAccRecordEvents(nullptr);
+  // The reader hears that the item opened.
+  EXPECT_NE(std::find(told.begin(), told.end(), CString("StateChanged TreeItem 'Kent'")), told.end());
   AFXTESTACCNODE n;
+  // A tree item tells its depth.
+  EXPECT_TRUE(AfxTestAccFind(dlg.m_hWnd, "TreeItem", "Kent", &n));
+  EXPECT_TRUE(has(n.strStates, "expanded"));
+  EXPECT_STREQ(n.strDescription, "level 2");
   EXPECT_TRUE(AfxTestAccFind(dlg.m_hWnd, "TreeItem", "Dover", &n));
   EXPECT_TRUE(AfxTestAccFind(dlg.m_hWnd, "Tree", nullptr, &n));
   EXPECT_EQ(n.nChildren, 5);
@@ -161,7 +186,9 @@ TEST_F(Accessible, ActionsAndValuesDriveTheControls) {
   EXPECT_TRUE(AfxTestAccFind(dlg.m_hWnd, "List", nullptr, &n));
   EXPECT_STREQ(n.strValue, "Ramsgate");
 
-  EXPECT_TRUE(AfxTestAccSetValue(dlg.m_hWnd, "ComboBox", "Zone:", 2));
+  EXPECT_TRUE(AfxTestAccSetText(dlg.m_hWnd, "ComboBox", "Zone:", "UTC+2"));
+  EXPECT_EQ(::SendDlgItemMessage(dlg.m_hWnd, IDC_ZONE, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_FALSE(AfxTestAccSetText(dlg.m_hWnd, "ComboBox", "Zone:", "UTC+9"));
   EXPECT_EQ(::SendDlgItemMessage(dlg.m_hWnd, IDC_ZONE, CB_GETCURSEL, 0, 0), 2);
   EXPECT_TRUE(AfxTestAccSetValue(dlg.m_hWnd, "Slider", nullptr, 3));
   EXPECT_EQ(::SendDlgItemMessage(dlg.m_hWnd, IDC_SLIDER, TBM_GETPOS, 0, 0), 3);

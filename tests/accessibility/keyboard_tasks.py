@@ -1,0 +1,463 @@
+#!/usr/bin/python3
+"""Whole tasks by keyboard alone, checked as a screen reader hears them.
+
+The real program runs on a headless X server under openbox, in a D-Bus session of its own with
+the accessibility bus. Only key presses (xdotool, through the X server) drive it; after each step
+the test asks over AT-SPI what a reader would be told: the focused object, its role, name and
+value, and the focus events sent. The tasks: the start-up notice and tip answered; the ports
+tree reached; "Dover, England" found by typing and opened; the day's high and low waters read
+as text; a menu opened and closed, the focus back where it was; the date changed to 28 March
+2027 with the date lists; the monthly table opened and a day's row read; a tidal-log entry added;
+the draught changed in the options, the focus back after OK.
+
+Usage: keyboard_tasks.py <program>. Exit 77 (skipped) where a tool is not installed.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import atspi_client as base  # noqa: E402
+
+SKIP = 77
+TIMEOUT = float(os.environ.get("NEAPWISE_ATSPI_TIMEOUT", "60"))
+
+
+class Reader:
+    """What a screen reader hears: focus events, and the focused object on demand."""
+
+    def __init__(self, app):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.app = app
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused", "focus:")
+
+    def on_event(self, event):
+        try:
+            if event.type.startswith("object:state-changed:focused") and not event.detail1:
+                return
+            src = event.source
+            self.heard.append((base.role(src), src.name))
+        except Exception:
+            pass
+
+    def pump(self):
+        from gi.repository import GLib
+        ctx = GLib.MainContext.default()
+        while ctx.iteration(False):
+            pass
+
+    def wait(self, what, fn, timeout=TIMEOUT):
+        def asked():
+            self.pump()
+            return fn()
+        return base.wait_for(what, asked, timeout)
+
+    def focused(self):
+        """The object with the FOCUSED state in the program's active window."""
+        st = self.pyatspi.STATE_FOCUSED
+        for w in base.children(self.app):
+            if not w.getState().contains(self.pyatspi.STATE_ACTIVE):
+                continue
+            found = self.find_state(w, st, 0)
+            if found is not None:
+                return found
+        return None
+
+    def find_state(self, acc, st, depth):
+        if depth > 14:
+            return None
+        for c in base.children(acc):
+            s = c.getState()
+            if s.contains(st):
+                deeper = self.find_state(c, st, depth + 1)
+                return deeper if deeper is not None else c
+            if s.contains(self.pyatspi.STATE_SHOWING) or base.role(c) in ("list", "tree", "tree table"):
+                hit = self.find_state(c, st, depth + 1)
+                if hit is not None:
+                    return hit
+        return None
+
+    def focus_is(self, what, pred, timeout=TIMEOUT):
+        """Waits until the focused object is what pred accepts; returns it."""
+        def ok():
+            f = self.focused()
+            return f if f is not None and pred(f) else None
+        try:
+            return self.wait(what, ok, timeout)
+        except AssertionError:
+            f = self.focused()
+            raise AssertionError("the focus is not on %s but on %s" % (what, describe(f)))
+
+    def told(self, what, pred, since=0):
+        """Waits until a focus event since index `since` matches pred(role, name)."""
+        return self.wait("a reader told of " + what,
+                         lambda: next((h for h in self.heard[since:] if pred(*h)), None))
+
+
+def describe(acc):
+    if acc is None:
+        return "nothing"
+    try:
+        text = ""
+        try:
+            text = " text=%r" % acc.queryText().getText(0, -1)
+        except Exception:
+            pass
+        return "%s %r%s" % (base.role(acc), acc.name, text)
+    except Exception as e:
+        return "a gone object (%s)" % e
+
+
+def in_tree(f, tree):
+    """f is the tree, or an item of it."""
+    p = f
+    for _ in range(3):
+        if p is None:
+            return False
+        if base.role(p) == "tree" and p.name == tree.name:
+            return True
+        p = p.getParent()
+    return False
+
+
+def keys(*names):
+    for n in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", n], check=True)
+        time.sleep(0.15)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+
+
+def say(step, acc):
+    print("%-44s -> %s" % (step, describe(acc)))
+
+
+def tasks(app_pid):
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = base.wait_for("the program on the accessibility bus",
+                        lambda: next((a for a in base.children(desktop) if a.get_process_id() == app_pid), None))
+    r = Reader(app)
+
+    # 1. The start-up notice: its OK button has the focus; Return answers it. A tip may follow.
+    ok = r.focus_is("the notice's OK button", lambda f: base.role(f) == "push button" and f.name == "OK")
+    say("notice", ok)
+    keys("Return")
+    main = None
+    for _ in range(3):
+        def settled():
+            dialogs = [w for w in base.children(app) if base.role(w) == "dialog" and base.visible(w)]
+            if dialogs:
+                return dialogs[0]
+            return next((w for w in base.children(app) if base.role(w) == "frame" and
+                         w.getState().contains(pyatspi.STATE_ACTIVE)), None)
+        top = r.wait("the frame or a tip", settled)
+        if base.role(top) == "frame":
+            main = top
+            break
+        f = r.focus_is("a control of the tip", lambda f: base.role(f) in ("push button", "check box"))
+        say("tip %r" % top.name, f)
+        keys("Escape")
+        r.wait("the tip to close", lambda: not top.getState().contains(pyatspi.STATE_SHOWING) or
+               not base.visible(top))
+    base.check(main is not None, "the frame never became active")
+    say("frame", main)
+
+    # 2. F6 reaches the ports tree; a reader is told of an item in it.
+    tree = r.wait("the ports tree", lambda: base.find(main, lambda c: base.role(c) == "tree" and c.name == "Ports"))
+    since = len(r.heard)
+    f = None
+    for _ in range(8):
+        keys("F6")
+        try:
+            f = r.focus_is("the ports tree", lambda f: in_tree(f, tree), timeout=5)
+            break
+        except AssertionError as e:
+            print("   ", e)
+            continue
+    base.check(f is not None, "F6 never reached the ports tree (focus on %s)" % describe(r.focused()))
+    say("F6 to the ports tree", f)
+    r.told("the ports tree", lambda role, name: name in [c.name for c in base.children(tree)] or name == "Ports",
+           since)
+
+    # 3. Typed, the tree finds England; Right opens it; typed again, Dover; Return opens the port.
+    time.sleep(2)
+    type_text("England")
+    england = r.focus_is("England", lambda f: f.name == "England")
+    say("typed 'England'", england)
+    keys("Right")
+    r.wait("England open", lambda: england.getState().contains(pyatspi.STATE_EXPANDED))
+    say("Right opens it", england)
+    base.check(england.description == "level 1", "England says %r of its level" % england.description)
+    time.sleep(2)  # a new search, not more of the last one
+    type_text("Dover, England")
+    dover = r.focus_is("Dover, England", lambda f: f.name == "Dover, England")
+    say("typed 'Dover, England'", dover)
+    base.check(dover.description == "level 2", "Dover says %r of its level" % dover.description)
+    keys("Return")
+    graph = r.wait("the graph of Dover", lambda: base.find(
+        main, lambda c: base.role(c) == "chart" and c.name.startswith("Dover, England - ")))
+    say("Return opens it: the graph", graph)
+
+    # 4. The day's waters as text: F6 to the tide times, read as a reader reads them.
+    times = base.find(main, lambda c: base.role(c) == "list" and c.name == "Tide times")
+    base.check(times is not None, "no tide times")
+    f = None
+    for _ in range(8):
+        keys("F6")
+        try:
+            f = r.focus_is("the tide times", lambda f: f == times or f.getParent() == times, timeout=5)
+            break
+        except AssertionError:
+            continue
+    base.check(f is not None, "F6 never reached the tide times")
+    rows = [c.name for c in base.children(times)]
+    say("F6 to the tide times", f)
+    print("    its rows:", rows)
+    base.check(rows and all(re.fullmatch(r"(High|Low) water \d\d:\d\d -?\d+\.\d (m|ft)", x) for x in rows),
+               "the tide times read %r" % rows)
+    base.check(any(x.startswith("High") for x in rows) and any(x.startswith("Low") for x in rows),
+               "no high and low waters in %r" % rows)
+    for x in rows:
+        base.check(x in graph.description, "the graph's description %r lacks %r" % (graph.description, x))
+    print("    the graph's description:", graph.description)
+    for c in base.children(times):
+        e = c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        base.check(e.width > 50 and e.height > 10, "%r has no real extents (%r)" % (c.name, (e.width, e.height)))
+
+    # 5. A menu by Alt+letter: the reader is told of its item; Esc twice, the focus is back.
+    since = len(r.heard)
+    keys("alt+t")
+    item = r.told("an item of the Tides menu", lambda role, name: role == "menu item" and name != "Tides", since)
+    print("%-44s -> %s %r" % ("Alt+T opens the Tides menu", item[0], item[1]))
+    since = len(r.heard)
+    keys("Escape", "Escape")
+    back = r.focus_is("the tide times again", lambda f: f == times or f.getParent() == times)
+    say("Esc twice: the focus back", back)
+    r.told("the focus back on the tide times", lambda role, name: name == "Tide times" or name in rows, since)
+
+    # 6. The time combo and depth of the aground panel read as shown (Tab from the tide times).
+    combo = base.find(main, lambda c: base.role(c) == "combo box" and c.name == "Time:")
+    spin = base.find(main, lambda c: base.role(c) == "spin button")
+    edit = base.find(main, lambda c: base.role(c) == "text" and c.name.startswith("Depth of Water"))
+    base.check(combo is not None and spin is not None and edit is not None, "the aground panel's fields are missing")
+    shown = edit.queryText().getText(0, -1)
+    value = spin.queryValue()
+    base.check(abs(value.currentValue - float(shown.replace(",", "."))) < 0.005 and value.minimumIncrement == 0.01,
+               "the depth spin reads %r (step %r) while %r is shown" % (value.currentValue, value.minimumIncrement,
+                                                                        shown))
+    print("%-44s -> %s, spin %.2f" % ("the depth", describe(edit), value.currentValue))
+
+    # 7. The date lists by keys: F6 round to the Standard bar's day list, the arrows pick, Tab
+    # goes on to the month and the year; the graph's title says the new date.
+    lists = {n: base.find(main, lambda c, n=n: base.role(c) == "combo box" and c.name == n)
+             for n in ("Day", "Month", "Year")}
+    base.check(all(lists.values()), "the date lists are missing: %r" % lists)
+    focused = pyatspi.STATE_FOCUSED
+    reached = False
+    left = None
+    for _ in range(10):
+        since = len(r.heard)
+        left = r.focused()
+        keys("F6")
+        try:
+            r.wait("the day list focused", lambda: lists["Day"].getState().contains(focused), timeout=5)
+            reached = True
+            break
+        except AssertionError:
+            continue
+    base.check(reached, "F6 never reached the day list (focus on %s)" % describe(r.focused()))
+    r.told("the day list", lambda role, name: role == "combo box" and name == "Day", since)
+    say("F6 to the day list", lists["Day"])
+
+    def pick(name, target):
+        combo = lists[name]
+        r.wait("the %s list focused" % name, lambda: combo.getState().contains(focused))
+        for _ in range(40):
+            if combo.queryText().getText(0, -1) == target:
+                break
+            keys("Down")
+            time.sleep(0.1)
+        r.wait("the %s list reading %r" % (name, target), lambda: combo.queryText().getText(0, -1) == target)
+        say("%s set by the arrows" % name, combo)
+
+    keys("Home")
+    pick("Day", "28")
+    keys("Tab")
+    keys("Home")
+    pick("Month", "March")
+    keys("Tab")
+    pick("Year", "2027")
+    dated = r.wait("the graph of 28 March 2027", lambda: base.find(
+        main, lambda c: base.role(c) == "chart" and c.name.startswith("Dover, England - ") and
+        c.name.endswith(" 28 Mar 2027")))
+    say("the graph's title", dated)
+    since = len(r.heard)
+    keys("Escape")
+    # The keys go back to the control they left for the bar, and a reader is told.
+    back = r.focus_is("%s again" % describe(left), lambda f: f == left)
+    r.told("the focus back", lambda role, name: name == left.name, since)
+    base.check(not lists["Year"].getState().contains(focused), "the year list still says it is focused")
+    say("Esc: the focus back", back)
+
+    # 8. The monthly table from the View menu: Down to its item, Return; a day's row is read.
+    since = len(r.heard)
+    keys("alt+v")
+    r.told("an item of the View menu", lambda role, name: role == "menu item", since)
+    chosen = False
+    for _ in range(14):
+        if r.heard and r.heard[-1][1] == "Display Monthly Tide Tables":
+            chosen = True
+            break
+        keys("Down")
+        time.sleep(0.3)
+        r.pump()
+    base.check(chosen, "Down never reached the table's item (heard %r)" % r.heard[since:])
+    keys("Return")
+    table = r.wait("the monthly table", lambda: base.find(
+        main, lambda c: base.role(c) == "table" and c.name.startswith("Tide table Dover, England")))
+    say("View > Display Monthly Tide Tables", table)
+    # Its invitation to calculate answers Space once F6 has reached it.
+    f = None
+    for _ in range(10):
+        keys("F6")
+        try:
+            f = r.focus_is("the monthly table", lambda f: f == table or f.getParent() == table, timeout=5)
+            break
+        except AssertionError:
+            continue
+    base.check(f is not None, "F6 never reached the monthly table")
+    if not base.children(table):
+        keys("space")
+    day = r.wait("the 28th's row", lambda: next((c for c in base.children(table) if c.name.startswith("28 ")),
+                                                None))
+    say("the 28th's row", day)
+    base.check(day.name.startswith("28 Sun: ") and re.search(r"\d\d:\d\d", day.name), "the 28th reads %r" % day.name)
+
+    # 9. A tidal-log entry: Alt+V, L shows the log; F6 to it, Insert, Return adds a row.
+    keys("alt+v")
+    time.sleep(0.5)
+    keys("l")
+    log = r.wait("the tide log", lambda: base.find(
+        main, lambda c: base.role(c) == "table" and c.name == "Tide Log" and base.visible(c)))
+    before = len(base.children(log))
+    f = None
+    for _ in range(10):
+        keys("F6")
+        try:
+            f = r.focus_is("the tide log", lambda f: f == log or f.getParent() == log, timeout=5)
+            break
+        except AssertionError:
+            continue
+    base.check(f is not None, "F6 never reached the tide log")
+    say("F6 to the tide log (%d rows)" % before, f)
+    keys("Insert")
+    time.sleep(1)
+    keys("Return")
+    r.wait("a row more in the log", lambda: len(base.children(log)) > before)
+    say("Insert, Return: a row more", log.getChildAtIndex(len(base.children(log)) - 1))
+
+    # 10. Options by Ctrl+O: Tab to the draught, typed, Return; the focus comes back to the log.
+    left = r.focused()
+    keys("ctrl+o")
+    draught = None
+    for _ in range(20):
+        f = r.wait("a control of the options", lambda: (lambda g: g if g is not None and g != left else None)(
+            r.focused()))
+        if base.role(f) == "text" and f.name.startswith("Draught"):
+            draught = f
+            break
+        keys("Tab")
+        time.sleep(0.2)
+    base.check(draught is not None, "Tab never reached the draught")
+    say("Ctrl+O, Tab to the draught", draught)
+    keys("ctrl+a")
+    type_text("1.5")
+    r.wait("the draught typed", lambda: draught.queryText().getText(0, -1) == "1.5")
+    say("typed", draught)
+    since = len(r.heard)
+    keys("Return")
+    back = r.focus_is("%s after the options" % describe(left), lambda f: f == left)
+    say("Return: OK, the focus back", back)
+    return 0
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    # Found, not imported: importing connects to the accessibility bus, which is not up yet.
+    import importlib.util
+    if importlib.util.find_spec("pyatspi") is None or importlib.util.find_spec("gi") is None:
+        print("no python3-pyatspi installed")
+        return SKIP
+    for t in ("xdotool", "openbox"):
+        if not shutil.which(t):
+            print("no %s installed" % t)
+            return SKIP
+    if not os.environ.get("NEAPWISE_ATSPI_SESSION"):
+        base.__file__ = os.path.abspath(__file__)
+        base.reexec_in_session()
+    launcher = base.tool("at-spi-bus-launcher", "/usr/libexec", "/usr/lib/at-spi2-core")
+    if not launcher:
+        print("no at-spi2-core installed")
+        return SKIP
+
+    base.become_subreaper()
+    root = tempfile.mkdtemp(prefix="neapwise-keys-")
+    procs = []
+    try:
+        os.makedirs(os.path.join(root, "config"))
+        os.makedirs(os.path.join(root, "data"))
+        os.chmod(root, 0o700)
+        # The bus's socket in a folder of our own: under ~/.cache another run's would be shared.
+        os.environ["XDG_RUNTIME_DIR"] = root
+        bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        procs.append(bus)
+        base.wait_for_accessibility_bus(bus)
+        xvfb, display = base.start_xvfb()
+        procs.append(xvfb)
+        os.environ["DISPLAY"] = display
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=os.path.join(root, "config"),
+                   XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=root)
+        env.pop("NEAPWISE_ATSPI_SESSION", None)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        procs.append(wm)
+        time.sleep(1)
+        prog = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        procs.append(prog)
+        try:
+            rc = tasks(prog.pid)
+        except AssertionError as e:
+            print("FAILED:", e)
+            rc = 1
+        if prog.poll() is not None:
+            print("the program ended on its own:", prog.returncode, prog.stderr.read().decode(errors="replace"))
+            rc = 1
+        return rc
+    finally:
+        for p in reversed(procs):
+            base.stop(p)
+        for p in procs:
+            if p.stderr:
+                p.stderr.close()
+        base.reap_all()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    import signal
+    signal.signal(signal.SIGTERM, lambda *a: sys.exit(1))
+    sys.exit(main())
