@@ -300,7 +300,9 @@ TEST_F(Reader, TheTideIsReadAsText) {
     EXPECT_TRUE(r.top >= box.top + 15 && r.bottom <= box.bottom && r.left >= box.left && r.right <= box.right) << c;
     EXPECT_GT(r.Height(), 10);
     EXPECT_GT(r.Width(), 100);
-    if (c) EXPECT_GE(r.top, CRect(rows[c - 1].rcScreen).bottom);
+    if (c) {
+      EXPECT_GE(r.top, CRect(rows[c - 1].rcScreen).bottom);
+    }
   }
   // The graph's description.
   AFXTESTACCNODE graph;
