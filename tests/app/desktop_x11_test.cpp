@@ -296,6 +296,20 @@ class DesktopOnX11 : public Program {
     AfxTestWait(timeoutMs, [&] { return Win(h).viewable; });
     return Win(h).viewable;
   }
+  // The window manager places and activates the frame a moment after it is mapped, and a move
+  // ends an open menu: true once the frame is active and has kept its place for half a second.
+  bool Settled() {
+    AfxTestWait(15000, [&] { return m_x->Active() == Id(m_frame->m_hWnd); });
+    CRect placed, now;
+    m_frame->GetWindowRect(&placed);
+    for (int i = 0; i < 30; ++i) {
+      AfxTestWait(500);
+      m_frame->GetWindowRect(&now);
+      if (now == placed) return m_x->Active() == Id(m_frame->m_hWnd);
+      placed = now;
+    }
+    return false;
+  }
   // Checks an owned window as a user sees it: titled with its text, transient for the frame,
   // of the kind given, and above the frame.
   void ExpectOwnedAbove(HWND h, const char* type) {
@@ -547,8 +561,7 @@ TEST_F(DesktopOnX11, DialogsMessageBoxesAndFloatingBarsAreTransientForTheFrameAn
 TEST_F(DesktopOnX11, MenusAndComboListsTakeNoFocusAndCloseOnAClickOutside) {
   ASSERT_NE(nullptr, Start());
   ASSERT_TRUE(Mapped(m_frame->m_hWnd));
-  AfxTestWait(3000, [&] { return m_x->Active() == Id(m_frame->m_hWnd); });
-  ASSERT_EQ(Id(m_frame->m_hWnd), m_x->Active());
+  ASSERT_TRUE(Settled());
   // A menu of the menu bar, opened by a real click.
   AfxTestServerClick(MenuTitleCentre(2));
   AfxTestWait(3000, [] { return !OpenPopupBars().empty(); });
@@ -597,6 +610,7 @@ TEST_F(DesktopOnX11, WithACompositingManagerTheMenusCastSoftShadows) {
   ASSERT_TRUE(AfxIsCompositionActive()) << "the compositing manager did not take the screen";
   ASSERT_NE(nullptr, Start());
   ASSERT_TRUE(Mapped(m_frame->m_hWnd, 15000));
+  ASSERT_TRUE(Settled());
   AfxTestServerClick(MenuTitleCentre(2));
   AfxTestWait(10000, [] { return !OpenPopupBars().empty(); });
   ASSERT_FALSE(OpenPopupBars().empty());
