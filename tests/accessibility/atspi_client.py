@@ -369,6 +369,54 @@ def walk(app_pid):
     return 0
 
 
+def run_in_session(launcher, prefix, body, window_manager=False):
+    """Starts the accessibility bus, a headless X server (with openbox where asked) and the
+    program with folders of its own, runs body(pid) and stops everything it started."""
+    become_subreaper()
+    root = tempfile.mkdtemp(prefix=prefix)
+    procs = []
+    try:
+        os.makedirs(os.path.join(root, "config"))
+        os.makedirs(os.path.join(root, "data"))
+        os.chmod(root, 0o700)
+        # The bus's socket in a folder of our own: under ~/.cache another run's would be shared.
+        os.environ["XDG_RUNTIME_DIR"] = root
+        # The accessibility bus is ours, so it goes when we do.
+        bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        procs.append(bus)
+        wait_for_accessibility_bus(bus)
+        xvfb, display = start_xvfb()
+        procs.append(xvfb)
+        os.environ["DISPLAY"] = display
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=os.path.join(root, "config"),
+                   XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=root)
+        env.pop("NEAPWISE_ATSPI_SESSION", None)
+        if window_manager:
+            procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+            time.sleep(1)
+        prog = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        procs.append(prog)
+        try:
+            rc = body(prog.pid)
+        except AssertionError as e:
+            print("FAILED:", e)
+            rc = 1
+        if prog.poll() is not None:
+            print("the program ended on its own:", prog.returncode, prog.stderr.read().decode(errors="replace"))
+            rc = 1
+        return rc
+    finally:
+        for p in reversed(procs):
+            stop(p)
+        for p in procs:
+            if p.stderr:
+                p.stderr.close()
+        reap_all()
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -387,45 +435,7 @@ def main():
         print("no at-spi2-core installed")
         return SKIP
 
-    become_subreaper()
-    root = tempfile.mkdtemp(prefix="neapwise-atspi-")
-    procs = []
-    try:
-        os.makedirs(os.path.join(root, "config"))
-        os.makedirs(os.path.join(root, "data"))
-        os.chmod(root, 0o700)
-        # The bus's socket in a folder of our own: under ~/.cache another run's would be shared.
-        os.environ["XDG_RUNTIME_DIR"] = root
-        # The accessibility bus is ours, so it goes when we do.
-        bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        procs.append(bus)
-        wait_for_accessibility_bus(bus)
-        xvfb, display = start_xvfb()
-        procs.append(xvfb)
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=os.path.join(root, "config"),
-                   XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=root)
-        env.pop("NEAPWISE_ATSPI_SESSION", None)
-        prog = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        procs.append(prog)
-        os.environ["DISPLAY"] = display
-        try:
-            rc = walk(prog.pid)
-        except AssertionError as e:
-            print("FAILED:", e)
-            rc = 1
-        if prog.poll() is not None:
-            print("the program ended on its own:", prog.returncode, prog.stderr.read().decode(errors="replace"))
-            rc = 1
-        return rc
-    finally:
-        for p in reversed(procs):
-            stop(p)
-        for p in procs:
-            if p.stderr:
-                p.stderr.close()
-        reap_all()
-        shutil.rmtree(root, ignore_errors=True)
+    return run_in_session(launcher, "neapwise-atspi-", walk)
 
 
 if __name__ == "__main__":

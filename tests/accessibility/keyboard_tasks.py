@@ -18,9 +18,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
+# The shared script is imported from the source tree, which a test run leaves as it was.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_client as base  # noqa: E402
 
@@ -412,49 +413,7 @@ def main():
         print("no at-spi2-core installed")
         return SKIP
 
-    base.become_subreaper()
-    root = tempfile.mkdtemp(prefix="neapwise-keys-")
-    procs = []
-    try:
-        os.makedirs(os.path.join(root, "config"))
-        os.makedirs(os.path.join(root, "data"))
-        os.chmod(root, 0o700)
-        # The bus's socket in a folder of our own: under ~/.cache another run's would be shared.
-        os.environ["XDG_RUNTIME_DIR"] = root
-        bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-        procs.append(bus)
-        base.wait_for_accessibility_bus(bus)
-        xvfb, display = base.start_xvfb()
-        procs.append(xvfb)
-        os.environ["DISPLAY"] = display
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=os.path.join(root, "config"),
-                   XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=root)
-        env.pop("NEAPWISE_ATSPI_SESSION", None)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        procs.append(wm)
-        time.sleep(1)
-        prog = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        procs.append(prog)
-        try:
-            rc = tasks(prog.pid)
-        except AssertionError as e:
-            print("FAILED:", e)
-            rc = 1
-        if prog.poll() is not None:
-            print("the program ended on its own:", prog.returncode, prog.stderr.read().decode(errors="replace"))
-            rc = 1
-        return rc
-    finally:
-        for p in reversed(procs):
-            base.stop(p)
-        for p in procs:
-            if p.stderr:
-                p.stderr.close()
-        base.reap_all()
-        shutil.rmtree(root, ignore_errors=True)
+    return base.run_in_session(launcher, "neapwise-keys-", tasks, window_manager=True)
 
 
 if __name__ == "__main__":

@@ -151,15 +151,9 @@ TEST_P(ProgramUnderWindowManager, ItsWindowsAreTitledOwnedAndInsideTheWorkAreaAn
   const CRect work = x.WorkArea();
   ASSERT_EQ(CRect(0, 0, sw, sh - 40), work) << "the pretend panel is out of the work area";
 
-  char tmpl[] = "/tmp/neapwise-desktop-XXXXXX";
-  const fs::path root = ::mkdtemp(tmpl);
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } cleanup{root};
+  const test_support::CTempFolder folder("neapwise-desktop");
+  const fs::path& root = folder.Path();
+  ASSERT_FALSE(root.empty());
   pid_t program =
       test_support::SpawnOnDisplay({NEAPWISE_PROGRAM}, server.Display(),
                                    {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + (root / "config").string(),

@@ -44,15 +44,9 @@ TEST(TwoCopies, TheSecondBringsTheFirstForwardAndLeavesItsFilesAlone) {
   if (!server.Running()) GTEST_SKIP() << "Xvfb did not start";
   test_support::COpenbox wm(server.Display(), 40);
   ASSERT_TRUE(wm.Running()) << "openbox did not take the screen";
-  char tmpl[] = "/tmp/neapwise-two-XXXXXX";
-  const fs::path root = ::mkdtemp(tmpl);
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } cleanup{root};
+  const test_support::CTempFolder folder("neapwise-two");
+  const fs::path& root = folder.Path();
+  ASSERT_FALSE(root.empty());
   const fs::path data = root / "data" / "Neapwise";
   fs::create_directories(data);
   CMapRoute solent;

@@ -102,6 +102,26 @@ inline bool AcceptsConnections(const std::string& display, pid_t pid) {
   return ok;
 }
 
+// A folder of the test's own under /tmp, made from a mkdtemp pattern and removed with all it
+// holds when it goes.
+class CTempFolder {
+ public:
+  explicit CTempFolder(const char* prefix) {
+    std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (::mkdtemp(tmpl.data())) m_path = tmpl;
+  }
+  ~CTempFolder() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+  }
+  CTempFolder(const CTempFolder&) = delete;
+  CTempFolder& operator=(const CTempFolder&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
 // Started when made, stopped when it goes; display (the number alone) is empty where no Xvfb
 // is installed or it did not start. A started server is used only once it accepts a
 // connection: on a busy machine that can take a while, and a server that dies on the way (two
