@@ -557,8 +557,8 @@ void CMainFrame::OnPaint() {
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerId) {
     if (m_bUseCurrentTime) {
-      const CQsDateTime now = ChartTimeOf(CQsDateTime::GetCurrentUniversal());
-      if (now.GetMinute() % 2 == 0) GetRightPane()->Map().SetStreamTime(now);
+      const CQsDateTime now = CQsDateTime::GetCurrentUniversal();
+      if (now.GetMinute() % 2 == 0) GetRightPane()->Map().SetStreamMoment(now);
     }
     UpdateTimeMark();
   }

@@ -312,12 +312,6 @@ CQsDateTime CMainFrame::GetCurrentZoneTime() const {
   return UniversalToLocalTime(CQsDateTime::GetCurrentUniversal(), GetTimeZone(), m_prediction.GetArea(), m_bAutoTZ);
 }
 
-CQsDateTime CMainFrame::ChartTimeOf(const CQsDateTime& universal) const {
-  // The offset the chart takes off its stream time again, so the chart computes this moment.
-  return CQsDateTime::FromSeconds(universal.ToSeconds() +
-                                  static_cast<std::int64_t>(GetRightPane()->Map().GetZoneOffsetMinutes()) * 60);
-}
-
 void CMainFrame::FollowToday(const CQsDateTime& now) {
   const CQsDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
   const CQsDateTime shown = GetSelectedDate();
@@ -327,6 +321,8 @@ void CMainFrame::FollowToday(const CQsDateTime& now) {
   const BOOL hadGraph = Graph().HasData();
   MoveToDate(today);
   if (!m_bAutoCalcGraph && hadGraph && !(GetSelectedDate() == shown)) CalculateGraph();
+  // The full-screen copy of the day goes with it now, not at its own next tick.
+  if (CWnd* full = GetFullScreen()) full->SendMessage(WM_TIMER, CFullScreenWnd::kTimerId);
 }
 
 void CMainFrame::UpdateTimeMark() {
@@ -740,7 +736,7 @@ void CMainFrame::OnUseCurrentTime() {
   if (m_bUseCurrentTime) m_followedDay = GetSelectedDate();
   UpdateTimeMark();
   if (m_bUseCurrentTime) {
-    right->Map().SetStreamTime(ChartTimeOf(CQsDateTime::GetCurrentUniversal()));
+    right->Map().SetStreamMoment(CQsDateTime::GetCurrentUniversal());
   } else {
     CQsDateTime at = GetSelectedDate();
     const CQsDateTime chosen = m_pStreamTimeCombo ? m_pStreamTimeCombo->GetTime() : CQsDateTime(2005, 1, 1, 12, 0, 0);

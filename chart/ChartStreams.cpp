@@ -2,7 +2,29 @@
 
 void CChartStreams::SetStreamTime(const CQsDateTime& time) {
   m_streamTime = time;
+  m_bMoment = FALSE;
   RecalculateStreams();
+}
+
+void CChartStreams::SetStreamMoment(const CQsDateTime& universal) {
+  m_universal = universal;
+  m_bMoment = TRUE;
+  RecalculateStreams();
+}
+
+int CChartStreams::GetStreamZoneOffsetMinutes() const {
+  if (!m_pHost) return 0;
+  return m_bMoment ? m_pHost->GetZoneOffsetMinutesAt(m_universal) : m_pHost->GetZoneOffsetMinutes();
+}
+
+CQsDateTime CChartStreams::GetStreamTime() const {
+  if (m_bMoment)
+    return CQsDateTime::FromSeconds(m_universal.ToSeconds() +
+                                    static_cast<std::int64_t>(GetStreamZoneOffsetMinutes()) * 60);
+  if (!m_pHost) return m_streamTime;
+  const CQsDateTime date = m_pHost->GetSelectedDate();
+  return CQsDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), m_streamTime.GetHour(), m_streamTime.GetMinute(),
+                     0);
 }
 
 void CChartStreams::RecalculateStreams() {
@@ -20,12 +42,12 @@ void CChartStreams::StartStreamWorker() {
   m_pHost->GetClientSize(width, height);
   double west = 0, east = 0, north = 0, south = 0;
   m_pHost->GetExtents(west, east, north, south);
-  const CQsDateTime date = m_pHost->GetSelectedDate();
+  const CQsDateTime at = GetStreamTime();
   STREAM_GRID_JOB job;
-  job.grid = std::make_unique<CTidalStreamGrid>(
-      std::max(width, 0) / kCellPixels, std::max(height, 0) / kCellPixels, 0, 0, width, height, west, east, north,
-      south, date.GetYear(), date.GetMonth(), date.GetDay(), m_streamTime.GetHour(), m_streamTime.GetMinute(), 1);
-  job.zoneOffsetMinutes = m_pHost->GetZoneOffsetMinutes();
+  job.grid = std::make_unique<CTidalStreamGrid>(std::max(width, 0) / kCellPixels, std::max(height, 0) / kCellPixels, 0,
+                                                0, width, height, west, east, north, south, at.GetYear(), at.GetMonth(),
+                                                at.GetDay(), at.GetHour(), at.GetMinute(), 1);
+  job.zoneOffsetMinutes = GetStreamZoneOffsetMinutes();
   job.stream = m_stream ? m_stream : MakeEngineGridStream();
   const int region = m_pHost->GetRegion();
   job.buildDiamondList = m_pHost->IsDiamondsOptionOn() && CChartRoutes::IsStreamRegion(region) ? 1 : 0;

@@ -25,6 +25,11 @@ class IChartStreamsHost {
   virtual std::function<bool(double latitude, double longitude)> MakeVisibleTest() const = 0;
   virtual CQsDateTime GetSelectedDate() const = 0;
   virtual int GetZoneOffsetMinutes() const = 0;
+  // The chart's zone offset at a moment (summer time then).
+  virtual int GetZoneOffsetMinutesAt(const CQsDateTime& universal) const {
+    (void)universal;
+    return GetZoneOffsetMinutes();
+  }
   virtual BOOL IsDiamondsOptionOn() const = 0;
   virtual int GetDetailLevel() const = 0;
   virtual const CDiamondDB* GetDiamondDB() const = 0;
@@ -46,8 +51,15 @@ class CChartStreams {
   // The cell stream (the engine's when none is given); tests give their own.
   void SetStreamFunction(GRID_STREAM_FN fn) { m_stream = std::move(fn); }
 
-  const CQsDateTime& GetStreamTime() const { return m_streamTime; }
+  // A time of day on the shown day (the stream-time list)...
   void SetStreamTime(const CQsDateTime& time);
+  // ...or a moment in universal time (the current time), whose own day in the chart's zone may
+  // not be the shown day: the graph's zone can be past midnight while the chart's isn't.
+  void SetStreamMoment(const CQsDateTime& universal);
+  BOOL HasStreamMoment() const { return m_bMoment; }
+  // The date and time the streams are for, in the chart's zone, and that zone's offset then.
+  CQsDateTime GetStreamTime() const;
+  int GetStreamZoneOffsetMinutes() const;
   // First paint, size, zoom, scroll, region and stream-time changes.
   void RecalculateStreams();
   // Starts a worker for the view as it is now, in any region (a zoom box does so directly).
@@ -69,6 +81,8 @@ class CChartStreams {
   IChartStreamsHost* m_pHost = nullptr;
   GRID_STREAM_FN m_stream;
   CQsDateTime m_streamTime{2005, 1, 1, 12, 0, 0};
+  BOOL m_bMoment = FALSE;
+  CQsDateTime m_universal;
   CStreamWorker m_worker;
   BOOL m_bRecomputeRouteWhenReady = FALSE;
   BOOL m_bNewDate = FALSE;

@@ -6,6 +6,7 @@
 #include "model/AngleFactorDB.h"
 #include "model/Angles.h"
 #include "model/DiamondDB.h"
+#include "model/LocalDay.h"
 #include "model/PortDB.h"
 #include "model/SummerTime.h"
 #include "model/TidalStream.h"
@@ -1727,10 +1728,8 @@ void CMapView::OnTimer(UINT_PTR nIDEvent) {
     KillTimer(kStreamTimer);
     m_nStreamTimer = 0;
     if (!m_pHost) return;
-    const CQsDateTime date = m_pHost->GetSelectedDate();
-    const CQsDateTime st = m_streams.GetStreamTime();
-    CQsDateTime t(date.GetYear(), date.GetMonth(), date.GetDay(), st.GetHour(), st.GetMinute(), 0);
-    t.AddMinutes(-GetZoneOffsetMinutes());
+    CQsDateTime t = m_streams.GetStreamTime();
+    t.AddMinutes(-m_streams.GetStreamZoneOffsetMinutes());
     const TIDAL_STREAM s = CalcStreamAt(m_cursorPosition, t);
     m_pHost->ShowStreamInStatusBar(MetresPerSecondToKnots(s.rate), s.direction);
   } else {
@@ -1819,6 +1818,13 @@ int CMapView::GetZoneOffsetMinutes() const {
   const BOOL automatic = m_pHost->IsAutoTimeZone();
   return ZoneOffsetMinutes(automatic, automatic && IsSummerTimeAt(m_pHost->GetSelectedDate(), 0),
                            m_pHost->GetChosenTimeZone());
+}
+
+int CMapView::GetZoneOffsetMinutesAt(const CQsDateTime& universal) const {
+  if (!m_pHost || !m_pHost->IsAutoTimeZone()) return GetZoneOffsetMinutes();
+  // The UK's clock, with summer time as it stands at that moment.
+  const CQsDateTime local = UniversalToLocalTime(universal, 0, 0, TRUE);
+  return static_cast<int>((local.ToSeconds() - universal.ToSeconds()) / 60);
 }
 
 void CMapView::SetDate(const CQsDateTime& date) {

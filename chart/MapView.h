@@ -146,12 +146,14 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
 
   // ---- Streams and diamonds ----
   void SetStreamTime(const CQsDateTime& time) { m_streams.SetStreamTime(time); }
+  void SetStreamMoment(const CQsDateTime& universal) { m_streams.SetStreamMoment(universal); }
   CQsDateTime GetStreamTime() const { return m_streams.GetStreamTime(); }
   void SetDate(const CQsDateTime& date);
   void OnDateChanged(const CQsDateTime& date) { SetDate(date); }
   void RecalculateStreams() { m_streams.RecalculateStreams(); }
   void StartStreamWorker() { m_streams.StartStreamWorker(); }
   int GetZoneOffsetMinutes() const override;
+  int GetZoneOffsetMinutesAt(const CQsDateTime& universal) const override;
   BOOL HasGrid();
   // A copy of the diamond arrows shown (none outside the stream regions).
   std::vector<DIAMOND_ON_MAP> GetDiamondList();

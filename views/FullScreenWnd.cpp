@@ -50,7 +50,8 @@ void CFullScreenWnd::Compute() {
   CPrediction* prediction = m_pHost ? m_pHost->GetPrediction() : nullptr;
   if (!prediction) return;
   // The day as its clock runs, 23 or 25 hours on a change of summer time, as on the main graph.
-  const CLocalDay day = m_pHost->GetLocalDayOf(m_pHost->GetSelectedDate().GetDay());
+  m_day = m_pHost->GetSelectedDate();
+  const CLocalDay day = m_pHost->GetLocalDayOf(m_day.GetDay());
   const auto [highest, lowest] = prediction->CalcDayRange(day);
   m_graph.SetAutoRedraw(0);
   m_graph.SetLocalDay(day);
@@ -76,6 +77,8 @@ void CFullScreenWnd::OnTimer(UINT_PTR nIDEvent) {
     return;
   }
   if (!m_pHost || !m_pHost->IsUseCurrentTime()) return;
+  // The frame moves on to the zone's new day at its midnight; this copy of the day follows.
+  if (!(m_pHost->GetSelectedDate() == m_day)) Compute();
   const CQsDateTime now = m_pHost->GetCurrentZoneTime();
   m_graph.SetTimeMark(now.GetHour() * 60 + now.GetMinute());
   m_graph.SetAgroundLevel(m_pHost->GetAgroundLevel());

@@ -1,6 +1,6 @@
 // The 24-hour graph of the selected port and day over the whole screen, without caption or
 // system menu. It computes its own copy of the day's curve when it opens, follows the clock
-// once a minute in current-time mode, and closes on Esc or a double-click.
+// once a minute in current-time mode (to the next day with the frame), and closes on Esc or a double-click.
 #pragma once
 
 #include "platform/ui/AfxWin.h"
@@ -59,5 +59,7 @@ class CFullScreenWnd : public CFrameWnd {
 
   CGraphWnd m_graph;
   IViewHost* m_pHost = nullptr;
+  // The day the curve was computed for.
+  CQsDateTime m_day;
   BOOL m_bClosing = FALSE;
 };

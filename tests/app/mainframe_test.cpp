@@ -8,6 +8,7 @@
 #include "platform/ui/CallLater.h"
 #include "platform/ui/CommonDlg.h"
 #include "toolkit/CbGradientTheme.h"
+#include "views/FullScreenWnd.h"
 
 #include <climits>
 #include <fstream>
@@ -813,8 +814,8 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   CAgroundWnd& aground = Right().Aground();
   CMapView& chart = Right().Map();
   // The moment in the graph's zone, the mark, the day shown, the aground panel and the chart's
-  // stream time (the chart's own zone: the UK's) all for one moment.
-  auto expectNow = [&](int year, int month, int day, int clock, int chartClock, const char* what) {
+  // stream time (the chart's own zone: the UK's, on its own day) all for one moment.
+  auto expectNow = [&](int year, int month, int day, int clock, const CQsDateTime& chartTime, const char* what) {
     const CQsDateTime now = m_frame->GetCurrentZoneTime();
     EXPECT_EQ(CQsDateTime(year, month, day, clock / 60, clock % 60, 0), now) << what;
     EXPECT_EQ(CQsDateTime(year, month, day, 0, 0, 0), Selected()) << what;
@@ -822,19 +823,40 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
     EXPECT_EQ(clock, graph.GetTimeMark()) << what;
     const CLocalDay localDay = m_frame->GetLocalDayOf(day);
     EXPECT_DOUBLE_EQ(m_frame->GetPrediction()->HeightAtClock(localDay, clock), aground.GetHeightAboveDatum()) << what;
-    EXPECT_EQ(chartClock / 60, chart.GetStreamTime().GetHour()) << what;
-    EXPECT_EQ(chartClock % 60, chart.GetStreamTime().GetMinute()) << what;
+    EXPECT_EQ(chartTime, chart.GetStreamTime()) << what;
   };
 
   // 20:28 UT on the 12th, with the 11th shown at Calais (GMT+1): today's tide, 21:28 on the 12th.
   Command(ID_USE_CURRENT_TIME);
-  expectNow(2025, 12, 12, 21 * 60 + 28, 20 * 60 + 28, "on");
+  expectNow(2025, 12, 12, 21 * 60 + 28, CQsDateTime(2025, 12, 12, 20, 28, 0), "on");
 
-  // The day moves on at Calais's midnight, an hour before the UK's.
+  // The full-screen copy of the day follows the clock too.
+  Command(ID_FULL_SCREEN);
+  auto* full = dynamic_cast<CFullScreenWnd*>(m_frame->GetFullScreen());
+  ASSERT_NE(nullptr, full);
+  EXPECT_EQ(21 * 60 + 28, full->GetGraph().GetTimeMark());
+
+  // The day moves on at Calais's midnight, an hour before the UK's: the chart's streams stay
+  // on the UK's 12th, and the full-screen graph moves to the 13th with the frame.
   SetTestClock(CQsDateTime(2025, 12, 12, 23, 10, 0));
   m_frame->SendMessage(WM_TIMER, CMainFrame::kTimerId);
   Settle();
-  expectNow(2025, 12, 13, 10, 23 * 60 + 10, "midnight");
+  expectNow(2025, 12, 13, 10, CQsDateTime(2025, 12, 12, 23, 10, 0), "midnight");
+  EXPECT_EQ(10, full->GetGraph().GetTimeMark());
+  EXPECT_NE(-1, full->GetGraph().GetTitle().Find("13 Dec 2025")) << full->GetGraph().GetTitle().GetString();
+  EXPECT_DOUBLE_EQ(graph.GetMaxHeight(), full->GetGraph().GetMaxHeight());
+  EXPECT_DOUBLE_EQ(graph.GetMinHeight(), full->GetGraph().GetMinHeight());
+  m_frame->CloseFullScreen();
+
+  // The chart computes its streams for that moment, on its own day.
+  Command(ID_VIEW_MAP);
+  chart.WaitForStreams();
+  CQsDateTime gridTime;
+  chart.GetStreams().GetWorker().ReadGrid([&](const CTidalStreamGrid* g) {
+    if (g) gridTime = g->GetTime();
+  });
+  EXPECT_EQ(CQsDateTime(2025, 12, 12, 23, 10, 0), gridTime);
+  Command(ID_VIEW_GRAPH);
 
   // A day the user picks while the mode is on stays shown.
   PickDate(20, 12, 2025);
@@ -847,7 +869,7 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   PickDate(5, 7, 2025);
   SetTestClock(CQsDateTime(2025, 7, 1, 20, 28, 0));
   Command(ID_USE_CURRENT_TIME);
-  expectNow(2025, 7, 1, 22 * 60 + 28, 21 * 60 + 28, "summer");
+  expectNow(2025, 7, 1, 22 * 60 + 28, CQsDateTime(2025, 7, 1, 21, 28, 0), "summer");
 
   // A zone chosen from the Time Zone menu is the graph's zone, without summer time.
   Command(2124 + 3);  // GMT (+3:00)

@@ -847,6 +847,29 @@ TEST_F(MapTest, TheZoneOffsetOfTheStreamsAndRoutesFollowsTheFramesZone) {
   }
 }
 
+TEST_F(MapTest, TheZoneOffsetAtAMomentTakesTheSummerTimeOfThatMoment) {
+  struct Case {
+    BOOL automatic;
+    CQsDateTime universal;
+    int zone, minutes;
+  } const cases[] = {
+      // The UK's clocks change at 01:00 UT, not at a day's boundary.
+      {TRUE, CQsDateTime(2026, 3, 29, 0, 30, 0), 0, 0},        // before the spring change
+      {TRUE, CQsDateTime(2026, 3, 29, 1, 30, 0), 0, 60},       // after it
+      {TRUE, CQsDateTime(2026, 10, 25, 0, 30, 0), 0, 60},      // before the autumn change
+      {TRUE, CQsDateTime(2026, 10, 25, 1, 30, 0), 0, 0},       // after it
+      {FALSE, CQsDateTime(2026, 7, 1, 12, 0, 0), 2, 120},      // a chosen zone, no summer time
+      {FALSE, CQsDateTime(2026, 7, 1, 12, 0, 0), -330, -210},  // a half-hour zone
+  };
+  map.SetHost(&host);
+  host.date = CQsDateTime(2026, 1, 1, 0, 0, 0);
+  for (const Case& c : cases) {
+    host.autoZone = c.automatic;
+    host.chosenZone = c.zone;
+    EXPECT_EQ(c.minutes, map.GetZoneOffsetMinutesAt(c.universal)) << c.universal.Format("%d %b %H:%M").GetString();
+  }
+}
+
 TEST_F(MapTest, TheScrollThumbsFollowEveryScrollOfTheView) {
   Make(800, 600);
   map.SetExtents(-8, -3, 56, 52);

@@ -94,6 +94,21 @@ TEST_F(ChartStreamsTest, AFullScreenChartGetsFiftyPixelCellsAtTheStreamTimeInGmt
   EXPECT_TRUE(lastGmt == CQsDateTime(2026, 6, 14, 13, 20, 0));
 }
 
+TEST_F(ChartStreamsTest, AMomentKeepsItsOwnDayAndATimeOfDayTakesTheShownOne) {
+  // The current time: 23:10 UT on the 12th while the graph's zone has already shown the 13th.
+  view.zone = 0;
+  view.date = CQsDateTime(2025, 12, 13, 0, 0, 0);
+  streams.SetStreamMoment(CQsDateTime(2025, 12, 12, 23, 10, 0));
+  streams.GetWorker().Wait();
+  EXPECT_EQ(CQsDateTime(2025, 12, 12, 23, 10, 0), streams.GetStreamTime());
+  EXPECT_EQ(CQsDateTime(2025, 12, 12, 23, 10, 0), lastGmt);
+  // A time from the list is a time of the day shown.
+  streams.SetStreamTime(CQsDateTime(2005, 1, 1, 9, 45, 0));
+  streams.GetWorker().Wait();
+  EXPECT_EQ(CQsDateTime(2025, 12, 13, 9, 45, 0), streams.GetStreamTime());
+  EXPECT_EQ(CQsDateTime(2025, 12, 13, 9, 45, 0), lastGmt);
+}
+
 TEST_F(ChartStreamsTest, RegionsWithoutStreamsStartNothing) {
   view.region = 2;
   streams.SetStreamTime(CQsDateTime(2005, 1, 1, 10, 0, 0));
