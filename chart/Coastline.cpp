@@ -1,5 +1,7 @@
 #include "chart/Coastline.h"
 
+#include <algorithm>
+
 #include "platform/core/AfxDataFile.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@ std::int16_t Int16At(const unsigned char* p) { return (std::int16_t)(std::uint16
 
 void CCoastline::Empty() {
   std::vector<COASTNODE*>().swap(m_polygons);
+  std::vector<COASTBOUNDS>().swap(m_bounds);
   m_pool.FreeAll();
   m_nNodes = 0;
 }
@@ -71,6 +74,8 @@ CCoastline::Result CCoastline::Read(const unsigned char* pData, std::size_t nSiz
     }
     if (east * 1e-6 > west * 1e-6) {
       COASTNODE* head = n > 0 ? pool + used : nullptr;
+      COASTBOUNDS box{0, 0, 0, 0, false};
+      bool eastOfGreenwich = false, farWest = false;
       for (std::int32_t i = 0; i < n; ++i) {
         const unsigned char* p = pData + pos + (std::size_t)i * kPointSize;
         const std::int32_t x = Int32At(p), y = Int32At(p + 4);
@@ -80,8 +85,17 @@ CCoastline::Result CCoastline::Read(const unsigned char* pData, std::size_t nSiz
         if (greenwich != 0 && x > threshold) node.longitude -= 360.0;
         if (node.longitude > 180.0) node.longitude -= 360.0;
         node.next = i + 1 < n ? &node + 1 : nullptr;
+        if (i == 0) box = {node.longitude, node.longitude, node.latitude, node.latitude, false};
+        box.west = std::min(box.west, node.longitude);
+        box.east = std::max(box.east, node.longitude);
+        box.south = std::min(box.south, node.latitude);
+        box.north = std::max(box.north, node.latitude);
+        if (node.longitude > 0) eastOfGreenwich = true;
+        if (node.longitude < -160) farWest = true;
       }
+      box.crossesDateLine = eastOfGreenwich && farWest;
       m_polygons.push_back(head);
+      m_bounds.push_back(box);
     }
     pos += bytes;
     threshold = 180000000;

@@ -16,6 +16,13 @@ struct COASTNODE {
   COASTNODE* next;
 };
 
+// A polygon's extent in degrees; crossesDateLine when it holds points both east of Greenwich
+// and far west (its far-west points are drawn 360 degrees east).
+struct COASTBOUNDS {
+  double west, east, south, north;
+  bool crossesDateLine;
+};
+
 class CCoastline {
  public:
   // What a read gave.
@@ -45,11 +52,13 @@ class CCoastline {
   int GetPolygonCount() const { return (int)m_polygons.size(); }
   // The head of polygon i (null for an empty polygon).
   const COASTNODE* GetPolygon(int i) const { return m_polygons[(std::size_t)i]; }
+  const COASTBOUNDS& GetBounds(int i) const { return m_bounds[(std::size_t)i]; }
   int GetPointCount() const { return m_nNodes; }
   BOOL IsEmpty() const { return m_polygons.empty(); }
 
  private:
   CBigMemoryManager m_pool;
   std::vector<COASTNODE*> m_polygons;
+  std::vector<COASTBOUNDS> m_bounds;
   int m_nNodes = 0;
 };

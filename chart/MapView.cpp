@@ -670,8 +670,17 @@ void CMapView::DrawLand(CDC* pDC, const CRect& rc, BOOL bPrinting) {
     return a && b &&
            (std::fabs(a->longitude - b->longitude) > longEdge || std::fabs(a->latitude - b->latitude) > longEdge);
   };
+  // A polygon wholly beyond the view (a pixel's margin round it) can't colour any of it: on a
+  // zoomed-in chart that is most of the region, whose nodes would all be walked at every step.
+  const double marginX = 2 * span / std::max(1, rc.Width());
+  const double marginY = 2 * std::fabs(m_dNorth - m_dSouth) / std::max(1, rc.Height());
+  auto beyondView = [&](const COASTBOUNDS& b) {
+    return !b.crossesDateLine && (b.east < m_dWest - marginX || b.west > m_dEast + marginX ||
+                                  b.north < m_dSouth - marginY || b.south > m_dNorth + marginY);
+  };
   std::vector<const COASTNODE*> drawn;
   for (int i = 0; i < m_coast.GetPolygonCount(); ++i) {
+    if (!bPrinting && beyondView(m_coast.GetBounds(i))) continue;
     m_points.clear();
     drawn.clear();
     bool east = false, westOrZero = false, farWest = false;

@@ -625,6 +625,62 @@ TEST_F(MapTest, TheStreamGridDrawsWhiteArrowsFromItsCellsWhenShown) {
   map.GetStreams().Stop();
 }
 
+TEST_F(MapTest, EveryCoastThatReachesAZoomedInViewIsDrawnThere) {
+  TempFolder data;
+  WriteBytes(data.file("mapuk.data"), CoastlineBytes({PolygonShape{{{-9, 49}, {-8, 49}, {-8, 50}, {-9, 49}}}}));
+  CopyShipped(data, "mapeur.data");
+  UseDataFolder(data);
+  Make(800, 600);
+  map.SetExtents(-3, -1, 51, 50);
+  const double w = map.GetWest(), e = map.GetEast(), n = map.GetNorth(), s = map.GetSouth();
+  // The middle, clear of the diamonds' rows.
+  const double px = (e - w) / 800, midLat = (n + s) / 2 - 0.05, midLon = (w + e) / 2 + 0.03;
+  // Each file, then a point that must be land and one that must be sea.
+  auto box = [](double west, double east, double south, double north) {
+    return PolygonShape{{{west, south}, {east, south}, {east, north}, {west, north}, {west, south}}};
+  };
+  const struct {
+    const char* what;
+    std::vector<PolygonShape> coast;
+    double landLat, landLon, seaLat, seaLon;
+  } cases[] = {
+      {"a land round the whole view", {box(w - 5, e + 5, s - 5, n + 5)}, midLat, midLon, 60, midLon},
+      {"a coast reaching in from the west",
+       {box(w - 3, w + 6 * px, midLat - 0.1, midLat + 0.1)},
+       midLat,
+       w + 2 * px,
+       midLat,
+       w + 12 * px},
+      {"a coast reaching in from the north-east",
+       {box(e - 6 * px, e + 3, n - 6 * px, n + 3)},
+       n - 2 * px,
+       e - 2 * px,
+       n - 12 * px,
+       e - 12 * px},
+      {"a far coast before a near one",
+       {box(w - 8, w - 7, s, n), box(midLon - 0.1, midLon + 0.1, midLat - 0.1, midLat + 0.1)},
+       midLat,
+       midLon,
+       midLat,
+       w + 0.2},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(data.file("mapuk.data"), CoastlineBytes(c.coast));
+    map.SetRegion(CMapView::kRegionEurope);
+    map.SetRegion(CMapView::kRegionUK);
+    map.SetExtents(-3, -1, 51, 50);
+    ASSERT_DOUBLE_EQ(w, map.GetWest()) << c.what;
+    CBitmap pic;
+    Capture(pic);
+    const CPoint land = Pixel(c.landLat, c.landLon), sea = Pixel(c.seaLat, c.seaLon);
+    EXPECT_TRUE(IsLand(pic.GetPixel(land.x, land.y))) << c.what;
+    if (c.seaLat < n) {
+      EXPECT_TRUE(IsSea(pic.GetPixel(sea.x, sea.y))) << c.what;
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MapTest, ACoastlineAcrossTheDateLineIsDrawnEastOfIt) {
   TempFolder data;
   CopyShipped(data, "mapuk.data");
