@@ -526,6 +526,7 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     m_bLayersDirty = 0;
     m_bPortsOnLand = 0;
     m_bStreamLayersDirty = 1;
+    m_bBackgroundCurrent = FALSE;
   }
   if (m_bStreamLayersDirty && !streams) {
     if (!m_bPortsOnLand) {
@@ -540,7 +541,28 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     m_bInfoRequest = 0;
     m_bOverlayDirty = 1;
   }
-  if (m_bStreamLayersDirty) {
+  // The part of the window to copy: what the paint asks for, else all of it.
+  CRect part(0, 0, size.cx, size.cy);
+  if (pUpdate) part.IntersectRect(&part, pUpdate);
+  const BOOL overlay = HasOverlay();
+  if (streams && !overlay) {
+    // Nothing over the streams: the land goes to the window and the streams and ports are drawn
+    // over it there, one whole picture less to copy at each step of a pan. The background is
+    // made when something comes over it.
+    m_bBackgroundCurrent = FALSE;
+    m_drawnRouteLabels.clear();
+    m_bOverlayDirty = 1;
+    if (part.IsRectEmpty()) return;
+    CBitmap* old = mem.SelectObject(&m_land);
+    pDC->BitBlt(part.left, part.top, part.Width(), part.Height(), &mem, part.left, part.top, SRCCOPY);
+    mem.SelectObject(old);
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(&part);
+    DrawStreamLayers(pDC, rc);
+    pDC->RestoreDC(saved);
+    return;
+  }
+  if (m_bStreamLayersDirty || (streams && !m_bBackgroundCurrent)) {
     // The diamonds and the grid change with the streams, which come in after the view moved:
     // the land under them is kept and not drawn again.
     CDC land;
@@ -549,25 +571,15 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     CBitmap* old = mem.SelectObject(&m_background);
     mem.BitBlt(0, 0, size.cx, size.cy, &land, 0, 0, SRCCOPY);
     land.SelectObject(oldLand);
-    if (AreDiamondsShown())
-      DrawDiamonds(&mem, rc);
-    else
-      m_diamondRects.clear();
-    if (m_bShowStreams) DrawStreamGrid(&mem, rc);
-    m_bGridDrawn = m_bShowStreams;
-    DrawPorts(&mem, rc, FALSE);
+    DrawStreamLayers(&mem, rc);
     mem.SelectObject(old);
-    m_bStreamLayersDirty = 0;
-    m_bInfoRequest = 0;
+    m_bBackgroundCurrent = TRUE;
     m_bOverlayDirty = 1;
   }
-  // The part of the window to copy: what the paint asks for, else all of it.
-  CRect part(0, 0, size.cx, size.cy);
-  if (pUpdate) part.IntersectRect(&part, pUpdate);
   if (part.IsRectEmpty()) return;
   CBitmap* background = m_bPortsOnLand ? &m_land : &m_background;
   CBitmap* shown = &m_composition;
-  if (!HasOverlay()) {
+  if (!overlay) {
     // Nothing over the background: it is copied to the window as it is.
     shown = background;
     m_drawnRouteLabels.clear();
@@ -588,6 +600,19 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
   CBitmap* old = mem.SelectObject(shown);
   pDC->BitBlt(part.left, part.top, part.Width(), part.Height(), &mem, part.left, part.top, SRCCOPY);
   mem.SelectObject(old);
+}
+
+// The diamonds or the grid, then the ports over them, on the land.
+void CMapView::DrawStreamLayers(CDC* pDC, const CRect& rc) {
+  if (AreDiamondsShown())
+    DrawDiamonds(pDC, rc);
+  else
+    m_diamondRects.clear();
+  if (m_bShowStreams) DrawStreamGrid(pDC, rc);
+  m_bGridDrawn = m_bShowStreams;
+  DrawPorts(pDC, rc, FALSE);
+  m_bStreamLayersDirty = 0;
+  m_bInfoRequest = 0;
 }
 
 BOOL CMapView::HasOverlay() const {
@@ -828,7 +853,7 @@ BOOL CMapView::RedrawDiamondsOnly() {
   // in place; anything else is drawn again whole.
   const BOOL overlay = HasOverlay();
   if (m_bLayersDirty || m_bPortsOnLand || m_bGridDrawn || m_bShowStreams ||
-      (overlay && (m_bOverlayDirty || m_bInfoDirty)) || !m_background.GetSafeHandle() ||
+      (overlay && (m_bOverlayDirty || m_bInfoDirty || !m_bBackgroundCurrent)) || !m_background.GetSafeHandle() ||
       rc.Width() != m_bitmapSize.cx || rc.Height() != m_bitmapSize.cy)
     return FALSE;
   std::vector<CRect> dirty = m_diamondRects;
@@ -837,6 +862,12 @@ BOOL CMapView::RedrawDiamondsOnly() {
   for (CRect& r : dirty) r.IntersectRect(&r, &rc);
   dirty.erase(std::remove_if(dirty.begin(), dirty.end(), [](const CRect& r) { return r.IsRectEmpty(); }), dirty.end());
   if (dirty.size() > 2000) return FALSE;
+  if (!overlay) {
+    // The window's streams are drawn over the land at each paint: the parts are painted again.
+    m_bBackgroundCurrent = FALSE;
+    for (const CRect& r : dirty) InvalidateRect(&r, FALSE);
+    return TRUE;
+  }
   CDC land, mem;
   land.CreateCompatibleDC(nullptr);
   mem.CreateCompatibleDC(nullptr);
@@ -863,22 +894,18 @@ BOOL CMapView::RedrawDiamondsOnly() {
   mem.SelectObject(old);
   m_bStreamLayersDirty = 0;
   m_bInfoRequest = 0;
-  if (overlay) {
-    // The route, vessel and box are as they were: over the mended background they differ from
-    // the window only where it was mended.
-    CDC back;
-    back.CreateCompatibleDC(nullptr);
-    CBitmap* oldBack = back.SelectObject(&m_background);
-    old = mem.SelectObject(&m_composition);
-    mem.BitBlt(0, 0, rc.Width(), rc.Height(), &back, 0, 0, SRCCOPY);
-    back.SelectObject(oldBack);
-    DrawRoutes(&mem, rc, TRUE, FALSE);
-    DrawVessel(&mem, rc);
-    DrawPortInfo(&mem, rc);
-    mem.SelectObject(old);
-  } else {
-    m_bOverlayDirty = 1;
-  }
+  // The route, vessel and box are as they were: over the mended background they differ from the
+  // window only where it was mended.
+  CDC back;
+  back.CreateCompatibleDC(nullptr);
+  CBitmap* oldBack = back.SelectObject(&m_background);
+  old = mem.SelectObject(&m_composition);
+  mem.BitBlt(0, 0, rc.Width(), rc.Height(), &back, 0, 0, SRCCOPY);
+  back.SelectObject(oldBack);
+  DrawRoutes(&mem, rc, TRUE, FALSE);
+  DrawVessel(&mem, rc);
+  DrawPortInfo(&mem, rc);
+  mem.SelectObject(old);
   // The paint copies just these parts to the window.
   for (const CRect& r : dirty) InvalidateRect(&r, FALSE);
   return TRUE;

@@ -241,6 +241,7 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   void DrawOutsideLimits(CDC* pDC, const CRect& rc);
   void DrawPorts(CDC* pDC, const CRect& rc, BOOL bPrinting);
   void DrawDiamonds(CDC* pDC, const CRect& rc);
+  void DrawStreamLayers(CDC* pDC, const CRect& rc);
   // The diamond arrows of the view: from, to and the shaft's width of each.
   void ForEachDiamondArrow(const CRect& rc, const std::function<void(CPoint from, CPoint to, int w)>& fn);
   static CRect DiamondArrowBounds(CPoint from, CPoint to, int w);
@@ -322,6 +323,9 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   std::vector<CRect> m_diamondRects;  // where the background's diamond arrows are
   BOOL m_bGridDrawn = FALSE;          // the background has the stream grid
   BOOL m_bPortsOnLand = FALSE;        // no streams shown: the land picture is the background
+  // The background holds the land with today's streams and ports: with nothing over them they
+  // are drawn straight onto the window instead, and the background is made when needed.
+  BOOL m_bBackgroundCurrent = FALSE;
   std::vector<DRAWN_LABEL> m_drawnRouteLabels;
   std::vector<POINT> m_points;  // reused by the land drawing
   CFont m_fonts[5];

@@ -341,17 +341,19 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
   map.WaitForStreams();
   AfxTestWait(50);
   ASSERT_FALSE(map.GetDiamondList().empty());
-  // Without anything over the chart, then with the boat over it.
-  const UINT kBoat = 99;
+  // Without anything over the chart (new streams for the same view too), then with the boat
+  // coming over streams drawn without it, and panning under it.
+  const UINT kBoat = 99, kTime = 98;
   for (UINT step :
-       std::initializer_list<UINT>{SB_LINERIGHT, SB_LINEDOWN, SB_LINELEFT, kBoat, SB_LINERIGHT, SB_LINEUP}) {
-    if (step == kBoat) {
+       std::initializer_list<UINT>{SB_LINERIGHT, SB_LINEDOWN, kTime, SB_LINELEFT, kBoat, SB_LINERIGHT, SB_LINEUP}) {
+    if (step == kBoat)
       map.SetVesselPosition(50.7, -1.3, 90, 6);
-      continue;
-    }
-    map.SendMessage(step == SB_LINEDOWN || step == SB_LINEUP ? WM_VSCROLL : WM_HSCROLL, step, 0);
-    // The streams for the new view come in and are painted.
-    map.WaitForStreams();
+    else if (step == kTime)
+      map.SetStreamTime(CQsDateTime(2005, 1, 1, 17, 0, 0));
+    else
+      map.SendMessage(step == SB_LINEDOWN || step == SB_LINEUP ? WM_VSCROLL : WM_HSCROLL, step, 0);
+    // The streams for the new view come in and are painted; the boat needs none.
+    if (step != kBoat) map.WaitForStreams();
     AfxTestWait(100);
     CBitmap shown, whole;
     ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
@@ -359,7 +361,7 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
     Capture(whole);
     CPoint first;
     EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
-        << "after scroll code " << step << ", first at " << first.x << "," << first.y;
+        << "after step " << step << ", first at " << first.x << "," << first.y;
   }
   // Other arrows in the same places with the boat over the chart, diamonds off and on again,
   // the grid on and off: each shows as a whole drawing would.

@@ -627,7 +627,13 @@ TEST_F(MapTest, TheStreamGridDrawsWhiteArrowsFromItsCellsWhenShown) {
 
 TEST_F(MapTest, EveryCoastThatReachesAZoomedInViewIsDrawnThere) {
   TempFolder data;
-  WriteBytes(data.file("mapuk.data"), CoastlineBytes({PolygonShape{{{-9, 49}, {-8, 49}, {-8, 50}, {-9, 49}}}}));
+  // Each file a list of boxes; the first, far away, only to open the chart.
+  auto box = [](double west, double east, double south, double north) {
+    PolygonShape shape;
+    shape.points = {{west, south}, {east, south}, {east, north}, {west, north}, {west, south}};
+    return shape;
+  };
+  WriteBytes(data.file("mapuk.data"), CoastlineBytes({box(-9, -8, 49, 50)}));
   CopyShipped(data, "mapeur.data");
   UseDataFolder(data);
   Make(800, 600);
@@ -636,9 +642,6 @@ TEST_F(MapTest, EveryCoastThatReachesAZoomedInViewIsDrawnThere) {
   // The middle, clear of the diamonds' rows.
   const double px = (e - w) / 800, midLat = (n + s) / 2 - 0.05, midLon = (w + e) / 2 + 0.03;
   // Each file, then a point that must be land and one that must be sea.
-  auto box = [](double west, double east, double south, double north) {
-    return PolygonShape{{{west, south}, {east, south}, {east, north}, {west, north}, {west, south}}};
-  };
   const struct {
     const char* what;
     std::vector<PolygonShape> coast;
