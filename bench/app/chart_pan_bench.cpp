@@ -2,6 +2,8 @@
 // scroll bar (the message its arrow sends), each timed from the input to the last paint it
 // caused, with the chart's client area 1920 x 1080 and at the size of a window on a laptop
 // (about 970 x 760). Each region, in its own view zoomed in once so that it pans both ways.
+// Headless by default; with QT_QPA_PLATFORM=xcb and a DISPLAY it pans a real X window, whose
+// pictures go to the X server as a user's do.
 #include "bench/app/BenchProgram.h"
 
 #include "app/Resource.h"
@@ -10,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iterator>
@@ -75,9 +78,10 @@ void BM_ProgramChartPanStep(benchmark::State& state) {
   AfxTestMoveTo(map.GetSafeHwnd(), rc.CenterPoint().x, rc.CenterPoint().y);
   map.WaitForStreams();
   AfxTestWait(50);
-  int k = 0;
-  double cpu = 0;
+  int k = 0, over16 = 0;
+  double cpu = 0, slowest = 0;
   for (auto _ : state) {
+    const auto w0 = std::chrono::steady_clock::now();
     const double c0 = ThreadCpuSeconds();
     const bool back = (k++ & 1) != 0;
     if (wheel)
@@ -87,8 +91,14 @@ void BM_ProgramChartPanStep(benchmark::State& state) {
     // The paints the step asked for, to the screen.
     AfxTestWait(0);
     cpu += ThreadCpuSeconds() - c0;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+    slowest = std::max(slowest, ms);
+    if (ms > 16) ++over16;
   }
   state.counters["window_cpu_ms"] = benchmark::Counter(cpu * 1e3 / (double)state.iterations());
+  // The frames a step missed at 60 Hz, and the worst step.
+  state.counters["slowest_ms"] = slowest;
+  state.counters["steps_over_16ms"] = over16;
   CString label;
   label.Format("chart %dx%d, %s, %s", rc.Width(), rc.Height(), name, wheel ? "wheel notch" : "scroll-arrow line");
   state.SetLabel(label.GetString());
