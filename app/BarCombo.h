@@ -96,6 +96,9 @@ class CStreamTimeCombo : public CBarComboBox {
   void OnSetPopup(BOOL bPopup) override;
 
   CQsDateTime GetTime() const { return m_time; }
+  // Shows a time in use without choosing it (current-time mode, the field disabled); null
+  // shows the chosen time again.
+  void ShowTimeInUse(const CQsDateTime* pTime) { SetEditText(FormatTime(pTime ? *pTime : m_time)); }
   // The 24 hours "00:00" .. "23:00" with the locale's separator.
   void AddHours();
   // "hh<sep>mm" of a time with the locale's separator.

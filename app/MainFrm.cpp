@@ -558,7 +558,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerId) {
     if (m_bUseCurrentTime) {
       const CQsDateTime now = CQsDateTime::GetCurrentUniversal();
-      if (now.GetMinute() % 2 == 0) GetRightPane()->Map().SetStreamMoment(now);
+      if (now.GetMinute() % 2 == 0) {
+        GetRightPane()->Map().SetStreamMoment(now);
+        ShowStreamTimeInUse();
+      }
     }
     UpdateTimeMark();
   }

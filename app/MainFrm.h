@@ -330,6 +330,8 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   // In current-time mode, moves the selection to the zone's today when the zone's date moved on
   // (or the mode was just turned on) while the day shown was its previous today.
   void FollowToday(const CQsDateTime& now);
+  // While current-time mode is on the stream-time list shows the chart's stream time.
+  void ShowStreamTimeInUse();
   void ApplyUnits(int nUnits);
   void SetPaneText(UINT nID, LPCTSTR lpszText);
   // Moves the combos to a date within the table's range; TRUE when the month changed.

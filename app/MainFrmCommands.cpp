@@ -670,13 +670,15 @@ void CMainFrame::RecalcAfterZoneChange() {
     right->TideLog().RecalcZones();
     right->TideLog().Invalidate();
   }
+  // The chart's streams are for a clock reading in its zone, or for now.
+  if (right->IsMapVisible()) right->Map().OnDateChanged(GetSelectedDate());
+  ShowStreamTimeInUse();
 }
 
 void CMainFrame::OnZoneAutomatic() {
   if (m_bAutoTZ) return;
   m_bAutoTZ = 1;
   RecalcAfterZoneChange();
-  if (GetRightPane()->IsMapVisible()) GetRightPane()->Map().OnDateChanged(GetSelectedDate());
 }
 
 static int FixedZone(UINT nID) {
@@ -706,7 +708,6 @@ void CMainFrame::OnZoneItem(UINT nID) {
   m_nChosenZone = z;
   m_bAutoTZ = 0;
   RecalcAfterZoneChange();
-  if (GetRightPane()->IsMapVisible()) GetRightPane()->Map().OnDateChanged(GetSelectedDate());
 }
 
 void CMainFrame::OnUpdateZoneAutomatic(CCmdUI* p) {
@@ -742,7 +743,16 @@ void CMainFrame::OnUseCurrentTime() {
     const CQsDateTime chosen = m_pStreamTimeCombo ? m_pStreamTimeCombo->GetTime() : CQsDateTime(2005, 1, 1, 12, 0, 0);
     at.SetTime(chosen.GetHour(), chosen.GetMinute(), 0);
     right->Map().SetStreamTime(at);
+    if (m_pStreamTimeCombo) m_pStreamTimeCombo->ShowTimeInUse(nullptr);
   }
+  ShowStreamTimeInUse();
+}
+
+void CMainFrame::ShowStreamTimeInUse() {
+  if (!m_pStreamTimeCombo || !m_bUseCurrentTime) return;
+  // The disabled list shows the time the streams are for, not a choice that isn't in use.
+  const CQsDateTime now = GetRightPane()->Map().GetStreamTime();
+  m_pStreamTimeCombo->ShowTimeInUse(&now);
 }
 
 void CMainFrame::OnUpdateUseCurrentTime(CCmdUI* p) {

@@ -824,6 +824,8 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
     const CLocalDay localDay = m_frame->GetLocalDayOf(day);
     EXPECT_DOUBLE_EQ(m_frame->GetPrediction()->HeightAtClock(localDay, clock), aground.GetHeightAboveDatum()) << what;
     EXPECT_EQ(chartTime, chart.GetStreamTime()) << what;
+    // The greyed stream-time list shows that time, not the one chosen in it.
+    EXPECT_EQ(CStreamTimeCombo::FormatTime(chartTime), m_frame->GetStreamTimeCombo()->GetShownText()) << what;
   };
 
   // 20:28 UT on the 12th, with the 11th shown at Calais (GMT+1): today's tide, 21:28 on the 12th.
@@ -875,7 +877,13 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   Command(2124 + 3);  // GMT (+3:00)
   EXPECT_EQ(CQsDateTime(2025, 7, 1, 23, 28, 0), m_frame->GetCurrentZoneTime());
   EXPECT_EQ(23 * 60 + 28, graph.GetTimeMark());
+  EXPECT_EQ(CStreamTimeCombo::FormatTime(CQsDateTime(2025, 7, 1, 23, 28, 0)),
+            m_frame->GetStreamTimeCombo()->GetShownText());
+  // Off again, the list shows its own choice, noon, and the chart takes it.
   Command(ID_USE_CURRENT_TIME);
+  EXPECT_EQ(CStreamTimeCombo::FormatTime(CQsDateTime(2005, 1, 1, 12, 0, 0)),
+            m_frame->GetStreamTimeCombo()->GetShownText());
+  EXPECT_EQ(12, chart.GetStreamTime().GetHour());
 }
 
 TEST_F(Program, ReturnInTheSaveAsDialogDoesNotAlsoOpenTheTablesDay) {
