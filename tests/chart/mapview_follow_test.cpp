@@ -332,6 +332,36 @@ int DifferentPixels(CBitmap& a, CBitmap& b, CPoint aOrigin, int w, int h, CPoint
   return n;
 }
 
+TEST_F(Follow, APartPaintedAgainAfterAPanShowsAsAWholeDrawingWould) {
+  Make(800, 600);
+  map.SetExtents(-2.2, -0.6, 51.0, 50.0);
+  map.ZoomIn();
+  map.ZoomOut();
+  map.WaitForStreams();
+  // With the diamonds and without them (the ports then lie on the land picture): a pan draws
+  // the window whole, then parts of it are painted again from the pictures behind it, as when
+  // a window that covered them goes.
+  for (BOOL diamonds : {TRUE, FALSE}) {
+    map.SetShowDiamonds(diamonds);
+    map.WaitForStreams();
+    map.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    AfxTestWait(20);
+    for (const CRect& part : {CRect(0, 0, 800, 40), CRect(300, 200, 520, 380), CRect(700, 500, 800, 600)}) {
+      map.InvalidateRect(&part, FALSE);
+      map.UpdateWindow();
+    }
+    map.WaitForStreams();
+    AfxTestWait(100);
+    CBitmap shown, whole;
+    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
+    map.MarkLayersDirty();
+    Capture(whole);
+    CPoint first;
+    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
+        << "diamonds " << diamonds << ", first at " << first.x << "," << first.y;
+  }
+}
+
 TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
   Make(800, 600);
   // The Solent and the Channel coast, where diamonds are thick on the water.
