@@ -56,7 +56,6 @@ class CChartStreams {
   // ...or a moment in universal time (the current time), whose own day in the chart's zone may
   // not be the shown day: the graph's zone can be past midnight while the chart's isn't.
   void SetStreamMoment(const CQsDateTime& universal);
-  BOOL HasStreamMoment() const { return m_bMoment; }
   // The date and time the streams are for, in the chart's zone, and that zone's offset then.
   CQsDateTime GetStreamTime() const;
   int GetStreamZoneOffsetMinutes() const;

@@ -1,9 +1,8 @@
 #include "chart/Coastline.h"
 
-#include <algorithm>
-
 #include "platform/core/AfxDataFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 

@@ -700,6 +700,7 @@ void CMapView::DrawLand(CDC* pDC, const CRect& rc, BOOL bPrinting) {
   const double marginX = 2 * span / std::max(1, rc.Width());
   const double marginY = 2 * std::fabs(m_dNorth - m_dSouth) / std::max(1, rc.Height());
   auto beyondView = [&](const COASTBOUNDS& b) {
+    if (m_dEast <= m_dWest || m_dNorth <= m_dSouth) return false;
     return !b.crossesDateLine && (b.east < m_dWest - marginX || b.west > m_dEast + marginX ||
                                   b.north < m_dSouth - marginY || b.south > m_dNorth + marginY);
   };
