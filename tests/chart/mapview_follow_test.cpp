@@ -332,7 +332,19 @@ int DifferentPixels(CBitmap& a, CBitmap& b, CPoint aOrigin, int w, int h, CPoint
   return n;
 }
 
-TEST_F(Follow, APartPaintedAgainAfterAPanShowsAsAWholeDrawingWould) {
+// The 800 x 600 window against a whole drawing of the chart as it now stands.
+class WholeDrawing : public Follow {
+ protected:
+  int DifferingPixels(CPoint* pFirst) {
+    CBitmap shown, whole;
+    if (!AfxCaptureWindow(map.GetSafeHwnd(), &shown)) return -1;
+    map.MarkLayersDirty();
+    Capture(whole);
+    return DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, pFirst);
+  }
+};
+
+TEST_F(WholeDrawing, APartPaintedAgainAfterAPanShowsAsOneWould) {
   Make(800, 600);
   map.SetExtents(-2.2, -0.6, 51.0, 50.0);
   map.ZoomIn();
@@ -352,17 +364,12 @@ TEST_F(Follow, APartPaintedAgainAfterAPanShowsAsAWholeDrawingWould) {
     }
     map.WaitForStreams();
     AfxTestWait(100);
-    CBitmap shown, whole;
-    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
-    map.MarkLayersDirty();
-    Capture(whole);
     CPoint first;
-    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
-        << "diamonds " << diamonds << ", first at " << first.x << "," << first.y;
+    EXPECT_EQ(0, DifferingPixels(&first)) << "diamonds " << diamonds << ", first at " << first.x << "," << first.y;
   }
 }
 
-TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
+TEST_F(WholeDrawing, NewDiamondsAfterAPanShowAsOneWould) {
   Make(800, 600);
   // The Solent and the Channel coast, where diamonds are thick on the water.
   map.SetExtents(-2.2, -0.6, 51.0, 50.0);
@@ -385,13 +392,8 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
     // The streams for the new view come in and are painted; the boat needs none.
     if (step != kBoat) map.WaitForStreams();
     AfxTestWait(100);
-    CBitmap shown, whole;
-    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
-    map.MarkLayersDirty();
-    Capture(whole);
     CPoint first;
-    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
-        << "after step " << step << ", first at " << first.x << "," << first.y;
+    EXPECT_EQ(0, DifferingPixels(&first)) << "after step " << step << ", first at " << first.x << "," << first.y;
   }
   // Other arrows in the same places with the boat over the chart, diamonds off and on again,
   // the grid on and off: each shows as a whole drawing would.
@@ -409,13 +411,8 @@ TEST_F(Follow, NewDiamondsAfterAPanShowAsAWholeDrawingWould) {
     change();
     map.WaitForStreams();
     AfxTestWait(100);
-    CBitmap shown, whole;
-    ASSERT_TRUE(AfxCaptureWindow(map.GetSafeHwnd(), &shown));
-    map.MarkLayersDirty();
-    Capture(whole);
     CPoint first;
-    EXPECT_EQ(0, DifferentPixels(shown, whole, AfxClientOriginInCapture(map.GetSafeHwnd()), 800, 600, &first))
-        << "change " << i << ", first at " << first.x << "," << first.y;
+    EXPECT_EQ(0, DifferingPixels(&first)) << "change " << i << ", first at " << first.x << "," << first.y;
     ++i;
   }
 }
