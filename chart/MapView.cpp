@@ -57,6 +57,15 @@ int Pixel(double v) {
 
 enum { kFontPortName, kFontInfoName, kFontInfoRow, kFontMeasure, kFontCount };
 
+// A whole picture copied into the one selected in `into`.
+void CopyWhole(CDC& into, CDC* pRef, CBitmap& from, const CSize& size) {
+  CDC source;
+  source.CreateCompatibleDC(pRef);
+  CBitmap* old = source.SelectObject(&from);
+  into.BitBlt(0, 0, size.cx, size.cy, &source, 0, 0, SRCCOPY);
+  source.SelectObject(old);
+}
+
 bool SameDay(const CQsDateTime& a, const CQsDateTime& b) {
   return a.GetDay() == b.GetDay() && a.GetMonth() == b.GetMonth() && a.GetYear() == b.GetYear();
 }
@@ -514,12 +523,8 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
       mem.SelectObject(oldSea);
       m_seaSize = size;
     }
-    CDC sea;
-    sea.CreateCompatibleDC(pDC);
-    CBitmap* oldSea = sea.SelectObject(&m_sea);
     CBitmap* old = mem.SelectObject(&m_land);
-    mem.BitBlt(0, 0, size.cx, size.cy, &sea, 0, 0, SRCCOPY);
-    sea.SelectObject(oldSea);
+    CopyWhole(mem, pDC, m_sea, size);
     DrawLand(&mem, rc, FALSE);
     DrawOutsideLimits(&mem, rc);
     mem.SelectObject(old);
@@ -565,12 +570,8 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
   if (m_bStreamLayersDirty || (streams && !m_bBackgroundCurrent)) {
     // The diamonds and the grid change with the streams, which come in after the view moved:
     // the land under them is kept and not drawn again.
-    CDC land;
-    land.CreateCompatibleDC(pDC);
-    CBitmap* oldLand = land.SelectObject(&m_land);
     CBitmap* old = mem.SelectObject(&m_background);
-    mem.BitBlt(0, 0, size.cx, size.cy, &land, 0, 0, SRCCOPY);
-    land.SelectObject(oldLand);
+    CopyWhole(mem, pDC, m_land, size);
     DrawStreamLayers(&mem, rc);
     mem.SelectObject(old);
     m_bBackgroundCurrent = TRUE;
@@ -585,20 +586,22 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     m_drawnRouteLabels.clear();
     m_bOverlayDirty = 1;
   } else if (m_bOverlayDirty || m_bInfoDirty) {
-    CDC back;
-    back.CreateCompatibleDC(pDC);
-    CBitmap* oldBack = back.SelectObject(background);
-    CBitmap* old = mem.SelectObject(&m_composition);
-    mem.BitBlt(0, 0, size.cx, size.cy, &back, 0, 0, SRCCOPY);
-    back.SelectObject(oldBack);
-    DrawRoutes(&mem, rc, bTrack, FALSE);
-    DrawVessel(&mem, rc);
-    DrawPortInfo(&mem, rc);
-    mem.SelectObject(old);
+    ComposeOverlay(pDC, *background, rc, bTrack);
   }
   if (shown == &m_composition) m_bOverlayDirty = m_bInfoDirty = 0;
   CBitmap* old = mem.SelectObject(shown);
   pDC->BitBlt(part.left, part.top, part.Width(), part.Height(), &mem, part.left, part.top, SRCCOPY);
+  mem.SelectObject(old);
+}
+
+void CMapView::ComposeOverlay(CDC* pRef, CBitmap& background, const CRect& rc, BOOL bTrack) {
+  CDC mem;
+  mem.CreateCompatibleDC(pRef);
+  CBitmap* old = mem.SelectObject(&m_composition);
+  CopyWhole(mem, pRef, background, CSize(rc.Width(), rc.Height()));
+  DrawRoutes(&mem, rc, bTrack, FALSE);
+  DrawVessel(&mem, rc);
+  DrawPortInfo(&mem, rc);
   mem.SelectObject(old);
 }
 
@@ -886,27 +889,12 @@ BOOL CMapView::RedrawDiamondsOnly() {
   // Every arrow and port is drawn again over the mended parts, in the order of a whole drawing,
   // and nowhere else.
   mem.SelectClipRgn(&area);
-  if (AreDiamondsShown())
-    DrawDiamonds(&mem, rc);
-  else
-    m_diamondRects.clear();
-  DrawPorts(&mem, rc, FALSE);
+  DrawStreamLayers(&mem, rc);
   mem.SelectClipRgn(nullptr);
   mem.SelectObject(old);
-  m_bStreamLayersDirty = 0;
-  m_bInfoRequest = 0;
   // The route, vessel and box are as they were: over the mended background they differ from the
   // window only where it was mended.
-  CDC back;
-  back.CreateCompatibleDC(nullptr);
-  CBitmap* oldBack = back.SelectObject(&m_background);
-  old = mem.SelectObject(&m_composition);
-  mem.BitBlt(0, 0, rc.Width(), rc.Height(), &back, 0, 0, SRCCOPY);
-  back.SelectObject(oldBack);
-  DrawRoutes(&mem, rc, TRUE, FALSE);
-  DrawVessel(&mem, rc);
-  DrawPortInfo(&mem, rc);
-  mem.SelectObject(old);
+  ComposeOverlay(nullptr, m_background, rc, TRUE);
   // The paint copies just these parts to the window.
   for (const CRect& r : dirty) InvalidateRect(&r, FALSE);
   return TRUE;

@@ -242,6 +242,8 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   void DrawPorts(CDC* pDC, const CRect& rc, BOOL bPrinting);
   void DrawDiamonds(CDC* pDC, const CRect& rc);
   void DrawStreamLayers(CDC* pDC, const CRect& rc);
+  // The composition: the background with the route, the vessel and the port box over it.
+  void ComposeOverlay(CDC* pRef, CBitmap& background, const CRect& rc, BOOL bTrack);
   // The diamond arrows of the view: from, to and the shaft's width of each.
   void ForEachDiamondArrow(const CRect& rc, const std::function<void(CPoint from, CPoint to, int w)>& fn);
   static CRect DiamondArrowBounds(CPoint from, CPoint to, int w);

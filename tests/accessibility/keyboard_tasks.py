@@ -138,6 +138,17 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
 
 
+def f6_to(r, what, pred, tries):
+    """Presses F6 until the focus is on what pred accepts, and gives that focus."""
+    for _ in range(tries):
+        keys("F6")
+        try:
+            return r.focus_is(what, pred, timeout=5)
+        except AssertionError as e:
+            print("   ", e)
+    raise AssertionError("F6 never reached %s (focus on %s)" % (what, describe(r.focused())))
+
+
 def say(step, acc):
     print("%-44s -> %s" % (step, describe(acc)))
 
@@ -176,16 +187,7 @@ def tasks(app_pid):
     # 2. F6 reaches the ports tree; a reader is told of an item in it.
     tree = r.wait("the ports tree", lambda: base.find(main, lambda c: base.role(c) == "tree" and c.name == "Ports"))
     since = len(r.heard)
-    f = None
-    for _ in range(8):
-        keys("F6")
-        try:
-            f = r.focus_is("the ports tree", lambda f: in_tree(f, tree), timeout=5)
-            break
-        except AssertionError as e:
-            print("   ", e)
-            continue
-    base.check(f is not None, "F6 never reached the ports tree (focus on %s)" % describe(r.focused()))
+    f = f6_to(r, "the ports tree", lambda f: in_tree(f, tree), 8)
     say("F6 to the ports tree", f)
     r.told("the ports tree", lambda role, name: name in [c.name for c in base.children(tree)] or name == "Ports",
            since)
@@ -212,15 +214,7 @@ def tasks(app_pid):
     # 4. The day's waters as text: F6 to the tide times, read as a reader reads them.
     times = base.find(main, lambda c: base.role(c) == "list" and c.name == "Tide times")
     base.check(times is not None, "no tide times")
-    f = None
-    for _ in range(8):
-        keys("F6")
-        try:
-            f = r.focus_is("the tide times", lambda f: f == times or f.getParent() == times, timeout=5)
-            break
-        except AssertionError:
-            continue
-    base.check(f is not None, "F6 never reached the tide times")
+    f = f6_to(r, "the tide times", lambda f: f == times or f.getParent() == times, 8)
     rows = [c.name for c in base.children(times)]
     say("F6 to the tide times", f)
     print("    its rows:", rows)
@@ -328,15 +322,7 @@ def tasks(app_pid):
         main, lambda c: base.role(c) == "table" and c.name.startswith("Tide table Dover, England")))
     say("View > Display Monthly Tide Tables", table)
     # Its invitation to calculate answers Space once F6 has reached it.
-    f = None
-    for _ in range(10):
-        keys("F6")
-        try:
-            f = r.focus_is("the monthly table", lambda f: f == table or f.getParent() == table, timeout=5)
-            break
-        except AssertionError:
-            continue
-    base.check(f is not None, "F6 never reached the monthly table")
+    f = f6_to(r, "the monthly table", lambda f: f == table or f.getParent() == table, 10)
     if not base.children(table):
         keys("space")
     day = r.wait("the 28th's row", lambda: next((c for c in base.children(table) if c.name.startswith("28 ")),
@@ -351,15 +337,7 @@ def tasks(app_pid):
     log = r.wait("the tide log", lambda: base.find(
         main, lambda c: base.role(c) == "table" and c.name == "Tide Log" and base.visible(c)))
     before = len(base.children(log))
-    f = None
-    for _ in range(10):
-        keys("F6")
-        try:
-            f = r.focus_is("the tide log", lambda f: f == log or f.getParent() == log, timeout=5)
-            break
-        except AssertionError:
-            continue
-    base.check(f is not None, "F6 never reached the tide log")
+    f = f6_to(r, "the tide log", lambda f: f == log or f.getParent() == log, 10)
     say("F6 to the tide log (%d rows)" % before, f)
     keys("Insert")
     time.sleep(1)
