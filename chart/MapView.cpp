@@ -543,7 +543,6 @@ void CMapView::DrawView(CDC* pDC, BOOL bTrack, const CRect* pPrintRect, const CR
     m_diamondRects.clear();
     m_bGridDrawn = FALSE;
     m_bStreamLayersDirty = 0;
-    m_bInfoRequest = 0;
     m_bOverlayDirty = 1;
   }
   // The part of the window to copy: what the paint asks for, else all of it.
@@ -615,7 +614,6 @@ void CMapView::DrawStreamLayers(CDC* pDC, const CRect& rc) {
   m_bGridDrawn = m_bShowStreams;
   DrawPorts(pDC, rc, FALSE);
   m_bStreamLayersDirty = 0;
-  m_bInfoRequest = 0;
 }
 
 BOOL CMapView::HasOverlay() const {
@@ -1498,7 +1496,6 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
     const int port = PortAt(point, TRUE);
     if (port >= 0) {
       if (port != m_nHoveredPort) {
-        m_bInfoRequest = 1;
         KillTimer(kInfoTimer);
         m_nInfoTimer = SetTimer(kInfoTimer, kInfoDelay);
         // The box goes when the pointer leaves the chart or anything comes over it.

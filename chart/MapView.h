@@ -315,7 +315,6 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   CRect m_rcBand;
   BOOL m_bBandDrawn = FALSE, m_bMeasureDrawn = FALSE;
   int m_nHoveredPort = -1;
-  BOOL m_bInfoRequest = FALSE;
   UINT_PTR m_nInfoTimer = 0, m_nStreamTimer = 0;
   std::map<int, std::unique_ptr<CPrediction>> m_infoPredictions;
   CToolTipCtrl m_toolTip;
