@@ -37,7 +37,17 @@ class Reader:
         self.pyatspi = pyatspi
         self.app = app
         self.heard = []
+        # Every event a reader acts on besides focus: (type, role, name, detail1, any_data as text).
+        self.events = []
         pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:focused", "focus:")
+        pyatspi.Registry.registerEventListener(self.on_change, *self.CHANGES)
+
+    CHANGES = ("object:state-changed:selected", "object:state-changed:checked",
+               "object:state-changed:pressed", "object:state-changed:expanded",
+               "object:selection-changed", "object:active-descendant-changed",
+               "object:text-changed", "object:text-caret-moved", "object:property-change:accessible-name",
+               "object:property-change:accessible-value", "object:property-change:accessible-description",
+               "object:value-changed", "object:announcement", "window:activate")
 
     def on_event(self, event):
         try:
@@ -45,8 +55,29 @@ class Reader:
                 return
             src = event.source
             self.heard.append((base.role(src), src.name))
+            self.events.append(("focus", base.role(src), src.name, 1, ""))
         except Exception:
             pass
+
+    def on_change(self, event):
+        try:
+            src = event.source
+            data = event.any_data
+            if hasattr(data, "name"):
+                data = "%s %s" % (base.role(data), data.name)
+            self.events.append((event.type, base.role(src), src.name, event.detail1,
+                                "" if data is None else str(data)))
+        except Exception:
+            pass
+
+    def announced(self, what, pred, since=0, timeout=TIMEOUT):
+        """Waits until an event since index `since` of self.events matches
+        pred(type, role, name, detail1, data); the step passes only when the event arrives."""
+        try:
+            return self.wait("a reader told of " + what,
+                             lambda: next((e for e in self.events[since:] if pred(*e)), None), timeout)
+        except AssertionError:
+            raise AssertionError("no event told of %s; since then: %r" % (what, self.events[since:][-12:]))
 
     def pump(self):
         from gi.repository import GLib
