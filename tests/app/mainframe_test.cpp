@@ -378,7 +378,14 @@ TEST_F(Program, SettingsAreRangeChecked) {
   WriteProfile("General", "ThickLine", INT_MIN);
   WriteProfile("General", "GpsComPort", -4);
   WriteProfile("HistoryEuro", "PortHistory0", 123456);
+  // Colours outside 0..0xFFFFFF are no colours: the defaults, not a masked near-white.
+  WriteProfile("Colours", "LineColour", -7);
+  WriteProfile("Colours", "AxisColour", 0x1000000);
+  WriteProfile("Colours", "BackColour", 0xFFFFFF);
   ASSERT_NE(nullptr, Start());
+  EXPECT_EQ(GraphColourDefaults::Line, Right().Graph().GetLineColour());
+  EXPECT_EQ(GraphColourDefaults::Axis, Right().Graph().GetAxisColour());
+  EXPECT_EQ(COLORREF(0xFFFFFF), Right().Graph().GetBackColour());
   EXPECT_EQ(0, m_frame->GetCurrentPort());
   EXPECT_DOUBLE_EQ(1.0, Right().Aground().GetDraught());
   EXPECT_DOUBLE_EQ(5.0, Right().Aground().GetDepthOfWater());
