@@ -6,7 +6,6 @@
 #include "model/AngleFactorDB.h"
 #include "model/Angles.h"
 #include "model/DiamondDB.h"
-#include "model/LocalDay.h"
 #include "model/PortDB.h"
 #include "model/SummerTime.h"
 #include "model/TidalStream.h"
@@ -1843,10 +1842,9 @@ int CMapView::GetZoneOffsetMinutes() const {
 }
 
 int CMapView::GetZoneOffsetMinutesAt(const CQsDateTime& universal) const {
-  if (!m_pHost || !m_pHost->IsAutoTimeZone()) return GetZoneOffsetMinutes();
-  // The UK's clock, with summer time as it stands at that moment.
-  const CQsDateTime local = UniversalToLocalTime(universal, 0, 0, TRUE);
-  return static_cast<int>((local.ToSeconds() - universal.ToSeconds()) / 60);
+  // The current time is given in the zone of the date lists, so that the day shown beside the
+  // stream time is that time's own day.
+  return m_pHost ? m_pHost->GetZoneOffsetMinutesAt(universal) : 0;
 }
 
 void CMapView::SetDate(const CQsDateTime& date) {
