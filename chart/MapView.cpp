@@ -13,6 +13,7 @@
 #include "platform/ui/CallLater.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -783,7 +784,7 @@ void CMapView::DrawPorts(CDC* pDC, const CRect& rc, BOOL bPrinting) {
     }
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(RGB(0, 0, 0));
-    pDC->SetTextAlign(TA_CENTER | TA_TOP);
+    pDC->SetTextAlign(TA_LEFT | TA_TOP);
   }
   for (int i = 0; i < db->GetCount(); ++i) {
     const CPortData* port = db->GetPort(i);
@@ -792,15 +793,26 @@ void CMapView::DrawPorts(CDC* pDC, const CRect& rc, BOOL bPrinting) {
     CPoint pt;
     LatLonToPoint(lat, lon, rc, pt);
     pDC->Ellipse(pt.x - half, pt.y - half, pt.x + half, pt.y + half);
-    if (names) pDC->TextOut(pt.x, pt.y + half + 6, port->GetName());
+    if (names) {
+      const CString name = port->GetName();
+      const CPoint at = PortNamePlace(pDC->GetTextExtent(name), pt, half, rc);
+      pDC->TextOut(at.x, at.y, name);
+    }
     if (!bPrinting) m_drawnPorts.push_back({i, pt});
   }
-  if (names) {
-    pDC->SetTextAlign(TA_LEFT | TA_TOP);
-    pDC->SelectObject(oldFont);
-  }
+  if (names) pDC->SelectObject(oldFont);
   pDC->SelectObject(oldPen);
   pDC->SelectObject(oldBrush);
+}
+
+CPoint CMapView::PortNamePlace(CSize text, CPoint mark, int half, const CRect& rc) {
+  // Centred under the mark; moved in from a side it would cross, as the paper has no scroll bar
+  // to bring it in, and over the mark when it would cross the bottom.
+  CPoint at(mark.x - text.cx / 2, mark.y + half + 6);
+  if (at.x + text.cx > rc.right) at.x = rc.right - text.cx;
+  if (at.x < rc.left) at.x = rc.left;
+  if (at.y + text.cy > rc.bottom) at.y = mark.y - half - 6 - text.cy;
+  return at;
 }
 
 BOOL CMapView::ArrowFor(double dRate, double dSpeedForWidth, double dDirection, double a, CPoint from, CPoint& to,
@@ -1228,37 +1240,107 @@ BOOL CMapView::PrintMapTo(CDC* pDC) {
   return TRUE;
 }
 
+namespace {
+
+// The route table's fonts on a printer page: the title, the column heads and the rows.
+struct RouteTableFonts {
+  CFont title, head, row;
+  explicit RouteTableFonts(CDC* pDC) {
+    auto font = [&](CFont& f, int tenths, int weight) {
+      LOGFONT lf{};
+      lf.lfHeight = tenths;
+      lf.lfWeight = weight;
+      std::strcpy(lf.lfFaceName, "Arial");
+      f.CreatePointFontIndirect(&lf, pDC);
+    };
+    font(title, 120, 800);
+    font(head, 90, 800);
+    font(row, 90, 400);
+  }
+};
+
+constexpr int kTableColumns = 6;
+const char* const kTableHeads[kTableColumns] = {"Name",           "Time", "Latitude", "Longitude", "Distance to Next",
+                                                "Bearing to Next"};
+
+// A waypoint's cells, left to right; the leg's are empty at the last waypoint.
+std::array<CString, kTableColumns> RouteTableRow(const CRoutePoint& p) {
+  const CPosition pos = p.GetPosition();
+  std::array<CString, kTableColumns> cells{p.GetName(), RoutePointTimeText(p, FALSE), pos.FormatLatitude(),
+                                           pos.FormatLongitude()};
+  if (p.GetNext()) {
+    cells[4] = AfxFormatUserNumber(p.GetLegDistance(), 2) + "Nm";
+    cells[5] = AfxFormatUserNumber(p.GetLegBearing(), 1) + kDegree + "T";
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::vector<int> CMapView::RouteTableColumns(CDC* pDC, const CRect& rc) {
+  const CMapRoute* route = m_routes.GetRoute();
+  const double shares[kTableColumns] = {0.3, 0.1, 0.15, 0.15, 0.15, 0.15};
+  const int w = rc.Width();
+  RouteTableFonts fonts(pDC);
+  // Each column's widest text, and a gap of two letters after it.
+  int need[kTableColumns];
+  CFont* oldFont = pDC->SelectObject(&fonts.head);
+  for (int i = 0; i < kTableColumns; ++i) need[i] = pDC->GetTextExtent(kTableHeads[i]).cx;
+  pDC->SelectObject(&fonts.row);
+  const int gap = pDC->GetTextExtent("MM").cx;
+  for (const CRoutePoint* p = route ? route->GetFirstPoint() : nullptr; p; p = p->GetNext()) {
+    const auto cells = RouteTableRow(*p);
+    for (int i = 0; i < kTableColumns; ++i) need[i] = std::max(need[i], (int)pDC->GetTextExtent(cells[i]).cx);
+  }
+  pDC->SelectObject(oldFont);
+  for (int i = 0; i + 1 < kTableColumns; ++i) need[i] += gap;
+  // A column keeps its share of the page unless its texts need more; what that takes beyond the
+  // page comes out of the room the other columns have to spare.
+  int width[kTableColumns], total = 0, spare = 0;
+  for (int i = 0; i < kTableColumns; ++i) {
+    const int share = (int)(shares[i] * w);
+    width[i] = std::max(share, need[i]);
+    total += width[i];
+    spare += width[i] - need[i];
+  }
+  const int excess = std::min(total - w, spare);
+  if (excess > 0) {
+    int taken = 0;
+    for (int i = 0; i < kTableColumns; ++i) {
+      const int room = width[i] - need[i];
+      const int cut = i + 1 < kTableColumns ? (int)((double)excess * room / spare) : 0;
+      width[i] -= cut;
+      taken += cut;
+    }
+    // What rounding left goes from the first columns with room.
+    for (int i = 0; i < kTableColumns && taken < excess; ++i) {
+      const int cut = std::min(width[i] - need[i], excess - taken);
+      width[i] -= cut;
+      taken += cut;
+    }
+  }
+  std::vector<int> x(kTableColumns);
+  x[0] = rc.left;
+  for (int i = 1; i < kTableColumns; ++i) x[i] = x[i - 1] + width[i - 1];
+  return x;
+}
+
 int CMapView::PrintRouteTable(CDC* pDC, const CRect& rc) {
   const CMapRoute* route = m_routes.GetRoute();
   if (!route || !pDC) return 0;
-  auto font = [&](CFont& f, int tenths, int weight) {
-    LOGFONT lf{};
-    lf.lfHeight = tenths;
-    lf.lfWeight = weight;
-    std::strcpy(lf.lfFaceName, "Arial");
-    f.CreatePointFontIndirect(&lf, pDC);
-  };
-  CFont title, head, row;
-  font(title, 120, 800);
-  font(head, 90, 800);
-  font(row, 90, 400);
-  CFont* oldFont = pDC->SelectObject(&title);
+  const std::vector<int> x = RouteTableColumns(pDC, rc);
+  RouteTableFonts fonts(pDC);
+  CFont* oldFont = pDC->SelectObject(&fonts.title);
   const int oldMode = pDC->SetBkMode(TRANSPARENT);
   const UINT oldAlign = pDC->SetTextAlign(TA_LEFT | TA_TOP);
   const int line = (int)(1.4 * pDC->GetTextExtent("Ay").cy);
-  const int w = rc.Width();
   const CQsDateTime date = GetSelectedDate();
   CString text;
   text = " - " + AfxFormatUserNumber(route->GetSpeed(), 2) + "kts";
   pDC->TextOut(rc.left, rc.top, "Route: " + route->GetName() + text + date.Format(" - %d %b %Y"));
   int y = rc.top + line;
-  const double widths[6] = {0.3, 0.1, 0.15, 0.15, 0.15, 0.15};
-  int x[6];
-  x[0] = rc.left;
-  for (int i = 1; i < 6; ++i) x[i] = x[i - 1] + (int)(widths[i - 1] * w);
-  static const char* const kHeads[6] = {"Name", "Time", "Latitude", "Longitude", "Distance to Next", "Bearing to Next"};
-  pDC->SelectObject(&head);
-  for (int i = 0; i < 6; ++i) pDC->TextOut(x[i], y, kHeads[i]);
+  pDC->SelectObject(&fonts.head);
+  for (int i = 0; i < kTableColumns; ++i) pDC->TextOut(x[i], y, kTableHeads[i]);
   CPen pen(PS_SOLID, 16, RGB(0, 0, 0));
   CPen* oldPen = pDC->SelectObject(&pen);
   const int rule = y + (int)(1.1 * line);
@@ -1267,27 +1349,17 @@ int CMapView::PrintRouteTable(CDC* pDC, const CRect& rc) {
   pDC->SelectObject(oldPen);
   y += (int)(1.4 * line);
   int used = y - rc.top;
-  pDC->SelectObject(&row);
-  const CRoutePoint* first = route->GetFirstPoint();
-  for (const CRoutePoint* p = first; p; p = p->GetNext()) {
+  pDC->SelectObject(&fonts.row);
+  for (const CRoutePoint* p = route->GetFirstPoint(); p; p = p->GetNext()) {
     if (y > rc.bottom) {
       pDC->EndPage();
       pDC->StartPage();
       y = rc.top;
       used = 0;
     }
-    text = RoutePointTimeText(*p, FALSE);
-    const CPosition pos = p->GetPosition();
-    pDC->TextOut(x[0], y, p->GetName());
-    pDC->TextOut(x[1], y, text);
-    pDC->TextOut(x[2], y, pos.FormatLatitude());
-    pDC->TextOut(x[3], y, pos.FormatLongitude());
-    if (p->GetNext()) {
-      text = AfxFormatUserNumber(p->GetLegDistance(), 2) + "Nm";
-      pDC->TextOut(x[4], y, text);
-      text = AfxFormatUserNumber(p->GetLegBearing(), 1) + kDegree + "T";
-      pDC->TextOut(x[5], y, text);
-    }
+    const auto cells = RouteTableRow(*p);
+    for (int i = 0; i < kTableColumns; ++i)
+      if (!cells[i].IsEmpty()) pDC->TextOut(x[i], y, cells[i]);
     const int step = (int)(1.4 * line);
     y += step;
     used += step;
@@ -1492,14 +1564,15 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
     CClientDC dc(this);
     DrawView(&dc, FALSE);
   } else if (m_nMouseMode == 0 && m_nDragState == 0) {
+    // The box and the read-out go when the pointer leaves the chart.
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
     const int port = PortAt(point, TRUE);
     if (port >= 0) {
       if (port != m_nHoveredPort) {
         KillTimer(kInfoTimer);
         m_nInfoTimer = SetTimer(kInfoTimer, kInfoDelay);
-        // The box goes when the pointer leaves the chart or anything comes over it.
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&track);
+        // ...or when anything comes over it.
         SetTimer(kInfoCheckTimer, kInfoCheckDelay);
         // A box already shown for another port goes until this one's is ready.
         if (m_nHoveredPort >= 0) m_bInfoDirty = 1;
@@ -1525,6 +1598,10 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CMapView::OnMouseLeave() {
   if (CloseInfoBox()) RedrawNow();
+  // The read-out is of the place under the pointer: there is none off the chart.
+  if (m_nStreamTimer) KillTimer(kStreamTimer);
+  m_nStreamTimer = 0;
+  if (m_pHost && IsWindowVisible() && m_nDragState == 0) m_pHost->ShowMapStatus(nullptr, FALSE);
 }
 
 void CMapView::DrawMeasure(CPoint to) {

@@ -113,6 +113,11 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   // Prints the current route's table from rc's top; the height it took (rows past the bottom
   // go on new pages, from rc's top).
   int PrintRouteTable(CDC* pDC, const CRect& rc);
+  // The left edges of the route table's six columns in rc: each as wide as its share of the
+  // page, or as its widest text and a gap when that is wider.
+  std::vector<int> RouteTableColumns(CDC* pDC, const CRect& rc);
+  // The top left of a port's name of the given size under its mark, kept inside rc.
+  static CPoint PortNamePlace(CSize text, CPoint mark, int half, const CRect& rc);
   // The ports drawn in the last screen pass, in drawing order, and their pixels.
   struct DRAWN_PORT {
     int index;
