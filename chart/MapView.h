@@ -8,6 +8,11 @@
 // diamonds, stream grid and ports over a copy of it when they or the view change; the route,
 // vessel and information box over a copy of that, when there are any. A paint copies only the
 // part of the window it is asked for.
+//
+// The code by concern: MapView.cpp (window, regions and extents, options, projection, the
+// stream side), MapViewDraw.cpp (pictures and layers), MapViewMouse.cpp (hover and read-out,
+// zoom and scrolling, the tools, timers and tooltips), MapViewRoutes.cpp (route and vessel),
+// MapViewPortInfo.cpp (the port information box) and MapViewPrint.cpp.
 #pragma once
 
 #include "chart/ChartStreams.h"
