@@ -288,7 +288,10 @@ void CMapView::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CMapView::OnMouseLeave() {
   if (CloseInfoBox()) RedrawNow();
-  // The read-out is of the place under the pointer: there is none off the chart.
+  // The read-out is of the place under the pointer: there is none off the chart (its own tip
+  // over the chart is not off it).
+  CPoint pt;
+  if (PointerOverChart(pt)) return;
   if (m_nStreamTimer) KillTimer(kStreamTimer);
   m_nStreamTimer = 0;
   if (m_pHost && IsWindowVisible() && m_nDragState == 0) m_pHost->ShowMapStatus(nullptr, FALSE);
