@@ -560,8 +560,14 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerId) {
     if (m_bUseCurrentTime) {
       const CQsDateTime now = CQsDateTime::GetCurrentUniversal();
-      if (now.GetMinute() % 2 == 0) {
-        GetRightPane()->Map().SetStreamMoment(now);
+      CMapView& map = GetRightPane()->Map();
+      // Every other minute, and at once when the zone's day has moved on past the streams' moment
+      // (a late tick), so the date lists never show a day the streams are not on.
+      const CQsDateTime local = GetCurrentZoneTime(), streams = map.GetStreamTime();
+      const BOOL dayMoved = local.GetDay() != streams.GetDay() || local.GetMonth() != streams.GetMonth() ||
+                            local.GetYear() != streams.GetYear();
+      if (now.GetMinute() % 2 == 0 || dayMoved) {
+        map.SetStreamMoment(now);
         ShowStreamTimeInUse();
       }
     }
@@ -661,12 +667,15 @@ void CMainFrame::ShowMapStatus(const CPosition* pPosition, BOOL bKeepSunset) {
               pPosition ? pPosition->FormatLatitude() + "  " + pPosition->FormatLongitude() : CString());
   SetPaneText(ID_INDICATOR_SUNRISE, "");
   if (!bKeepSunset) SetPaneText(ID_INDICATOR_SUNSET, "");
-  CString caption;
-  if (m_bAutoTZ)
-    caption = FormatZoneCaption(IsSummerTimeAt(GetSelectedDate(), 0) ? 1 : 0, 0);
-  else
-    caption = ZoneCaption(m_nChosenZone, 0);
-  SetPaneText(ID_INDICATOR_ZONE, caption);
+  ShowMapZoneCaption();
+}
+
+void CMainFrame::ShowMapZoneCaption() {
+  CRightPane* right = GetRightPane();
+  if (!right || !right->IsMapVisible()) return;
+  // The zone of the time the arrows are drawn for, summer time and all, as the chart computes it.
+  const int offset = right->Map().GetStreams().GetStreamZoneOffsetMinutes();
+  SetPaneText(ID_INDICATOR_ZONE, FormatZoneCaption(offset / 60, std::abs(offset % 60)));
 }
 
 void CMainFrame::EnableDateCombos(BOOL bEnable) {
