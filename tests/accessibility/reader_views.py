@@ -132,14 +132,16 @@ def aground(r, main):
     r.wait("the time put back", lambda: combo.queryText().getText(0, -1) == before)
     print("%-44s -> %r, %r, then Esc: %r" % ("the aground time list", shown.name, moved, before))
     edit = tab_to(r, "the depth", lambda f: base.role(f) == "text" and f.name.startswith("Depth of Water"))
-    for depth in ("0.5", "30"):
+    # Each depth gives the other verdict: aground in half a metre, afloat in thirty.
+    depths = ("30", "0.5") if pane.description.startswith("You will run aground") else ("0.5", "30")
+    for depth in depths:
+        before = pane.description
         since = len(r.events)
         keys("ctrl+a")
         type_text(depth)
         e = r.announced("the verdict at a depth of %s" % depth, lambda kind, role, name, d1, data:
                         kind.startswith("object:state-changed:showing") and role == "notification" and
-                        name != "", since)
-        r.wait("the verdict as the panel's", lambda: pane.description == e[2])
+                        name != before and name == pane.description, since)
         print("%-44s -> %s %r" % ("depth %s, the verdict" % depth, e[1], e[2]))
     say("the depth", edit)
 
@@ -218,7 +220,8 @@ def height_finder(r, main):
 
 def tidal_log(r, main):
     """Alt+V, L: the log; F6 to it, Insert opens the calendar on the new line's date, Right and
-    Enter add a row on the next day; the arrows walk its cells, each heard with its column."""
+    Enter add a row on the next day (Page Down and Up turn the calendar's month, heard by its
+    name); the arrows walk the row's cells, each heard with its column."""
     keys("alt+v")
     time.sleep(0.5)
     keys("l")
@@ -235,6 +238,12 @@ def tidal_log(r, main):
     first = e[2]
     e = heard_after(r, "the next day", ["Right"], focus_on(lambda n: DATE.fullmatch(n) is not None and n != first))
     print("%-44s -> %s %r" % ("Right", e[1], e[2]))
+    shown = calendar.name
+    e = heard_after(r, "the calendar's next month", ["Page_Down"], lambda kind, role, name, d1, data: kind.startswith(
+        "object:property-change:accessible-name") and name.startswith("Calendar, ") and name != shown)
+    print("%-44s -> %s %r" % ("Page Down", e[1], e[2]))
+    heard_after(r, "the calendar's month again", ["Page_Up"], lambda kind, role, name, d1, data: kind.startswith(
+        "object:property-change:accessible-name") and name == shown)
     e = heard_after(r, "the new row's date", ["Return"], focus_on(lambda n: n.startswith("Date: "), "table cell"))
     print("%-44s -> %s %r" % ("Enter: a row more", e[1], e[2]))
     r.wait("a row more in the log", lambda: len(rows()) > before)
