@@ -336,6 +336,9 @@ TEST_F(AgroundPanel, TheUnknownDropFitsItsBox) {
   CString shown;
   value.GetWindowText(shown);
   EXPECT_STREQ("Unknown", shown.GetString());
+  CBitmap pic;
+  ASSERT_TRUE(AfxCaptureWindow(panel.GetSafeHwnd(), &pic));
+  pic.SavePng("aground_unknown.png");
 }
 
 }  // namespace
