@@ -381,6 +381,7 @@ void CMainFrame::UpdateAgroundStatus(BOOL bForce) {
   if (right->IsGraphVisible() || bForce) SetPaneText(ID_INDICATOR_AGROUND, m_strAgroundText);
   g.SetAgroundLevel(v.dAgroundLevel);
   g.SetVerdictText(m_strAgroundText);
+  a.SetVerdictText(m_strAgroundText);
   if (g.HasData() && v.dAgroundLevel >= 0) g.Invalidate(FALSE);
 }
 
