@@ -494,8 +494,16 @@ void NotifyWinEvent(DWORD event, HWND hwnd, LONG /*idObject*/, LONG idChild) {
       break;
     }
     case EVENT_OBJECT_STATECHANGE: {
+      // The reader bridge tells one change an event, a check before any other: the event names
+      // the change this object makes, a node's opening, a toggle's check, else its being enabled.
+      const QAccessible::State now = target->state();
       QAccessible::State changed;
-      changed.checked = changed.expanded = changed.collapsed = changed.disabled = changed.selected = true;
+      if (now.expandable)
+        changed.expanded = changed.collapsed = true;
+      else if (now.checkable)
+        changed.checked = changed.pressed = true;
+      else
+        changed.disabled = true;
       QAccessibleStateChangeEvent e(target, changed);
       deliver(e);
       break;
