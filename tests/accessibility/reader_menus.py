@@ -3,7 +3,7 @@
 
 The real program runs as in keyboard_tasks.py (headless X server, openbox, a D-Bus session of
 its own with the accessibility bus), driven by key presses alone. Each step passes only when the
-event a reader acts on arrives: the port menu of
+event a reader acts on arrives: England's node heard opening and closing; the port menu of
 "Dover, England" opened with Shift+F10, heard as a menu on its first item; Nearest Ports reached
 with the arrows, opened with Right, its nearest port heard and chosen with Return, the graph then
 that port's; the Metres button heard going out and in with Ctrl+F and Ctrl+M.
@@ -66,15 +66,25 @@ def tasks(app_pid):
     main = start(r, app)
     say("frame", main)
 
-    # 1. The ports tree: England's node opened with Right.
+    # 1. The ports tree: England's node heard opening with Right and closing with Left.
     tree = r.wait("the ports tree", lambda: base.find(main, lambda c: base.role(c) == "tree" and c.name == "Ports"))
     f6_to(r, "the ports tree", lambda f: kt.in_tree(f, tree), 8)
     time.sleep(2)
     kt.type_text("England")
     england = r.focus_is("England", lambda f: f.name == "England")
-    if not england.getState().contains(pyatspi.STATE_EXPANDED):
-        keys("Right")
-        r.wait("England open", lambda: england.getState().contains(pyatspi.STATE_EXPANDED))
+    if england.getState().contains(pyatspi.STATE_EXPANDED):
+        keys("Left")
+        r.wait("England closed", lambda: not england.getState().contains(pyatspi.STATE_EXPANDED))
+    since = len(r.events)
+    keys("Right")
+    r.announced("England opening", is_event("object:state-changed:expanded", name="England", detail=1), since)
+    say("Right: heard England open", england)
+    since = len(r.events)
+    keys("Left")
+    r.announced("England closing", is_event("object:state-changed:expanded", name="England", detail=0), since)
+    say("Left: heard England close", england)
+    keys("Right")
+    r.wait("England open", lambda: england.getState().contains(pyatspi.STATE_EXPANDED))
 
     # 2. Dover, England found by typing, opened with Return; the focus stays on it.
     time.sleep(2)  # a new search, not more of the last one
