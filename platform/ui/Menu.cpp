@@ -796,6 +796,26 @@ std::string shownText(const MenuItem& it) {
   return std::string(info->pszWText, info->cchWText);
 }
 
+// Keys as a menu shows them: modifiers joined by "+" to one key name without spaces ("Ctrl+S",
+// "F9", "Alt+Enter").
+bool isKeyText(const std::string& t) {
+  if (t.empty() || t.find(' ') != std::string::npos) return false;
+  size_t start = 0;
+  for (size_t plus; (plus = t.find('+', start)) != std::string::npos && plus + 1 < t.size(); start = plus + 1) {
+    const std::string mod = t.substr(start, plus - start);
+    if (mod != "Ctrl" && mod != "Shift" && mod != "Alt") return false;
+  }
+  return start < t.size();
+}
+
+std::string collapseSpaces(const std::string& t) {
+  std::string out;
+  for (char c : t)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // A screen reader reads the popup as a menu and its items as menu items, with their keys,
 // states and submenus; the open submenu is its item's child.
 LRESULT PopupWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
@@ -836,7 +856,15 @@ LRESULT PopupWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
       a.nRole = ROLE_SYSTEM_MENUITEM;
       a.strName = AfxAccStripMnemonic(text.c_str());
       a.strName.TrimRight();  // the spaces that line the keys up
-      if (const size_t tab = text.rfind('\t'); tab != std::string::npos) a.strShortcut = text.substr(tab + 1).c_str();
+      if (const size_t tab = text.rfind('\t'); tab != std::string::npos) {
+        // Keys after the tab are the item's shortcut; any other text there (a port's distance
+        // and bearing) is part of what the item says.
+        const std::string right = text.substr(tab + 1);
+        if (isKeyText(right))
+          a.strShortcut = right.c_str();
+        else if (!right.empty())
+          a.strName += (" " + collapseSpaces(right)).c_str();
+      }
       a.strActions = it.sub ? "ShowMenu" : "Press";
       a.dwState = STATE_SYSTEM_FOCUSABLE;
       if (it.state & MFS_GRAYED) a.dwState |= STATE_SYSTEM_UNAVAILABLE;

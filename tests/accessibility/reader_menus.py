@@ -117,13 +117,14 @@ def tasks(app_pid):
     say("Down, Down", nearest)
     since = len(r.events)
     keys("Right")
-    port = r.announced("the nearest port", is_event("focus", "menu item", "Deal Pier", prefix=True), since)
+    port = r.announced("the nearest port", is_event("focus", "menu item", "Deal Pier 7.3 Nm", prefix=True), since)
     say("Right opens Nearest Ports", nearest.getChildAtIndex(0) if nearest.childCount else None)
     ports = []
     if nearest.childCount:
         ports = [c.name for c in base.children(nearest.getChildAtIndex(0))]
     print("    its ports:", ports)
-    base.check(len(ports) == 10 and ports[0].startswith("Deal Pier"), "Nearest Ports reads %r" % ports)
+    base.check(len(ports) == 10 and ports[0].startswith("Deal Pier ") and all(" Nm " in p for p in ports),
+               "Nearest Ports reads %r" % ports)
     print("%-44s -> %s %r" % ("heard", port[1], port[2]))
 
     # 5. Return chooses it: the graph is Deal Pier's.

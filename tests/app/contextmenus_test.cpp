@@ -159,15 +159,16 @@ TEST_F(ContextMenus, AReaderHearsThePortMenuItsItemsAndTheNearestPorts) {
   EXPECT_EQ(CString("Focus MenuItem 'Calculate Graph'"), focus[0]);
   EXPECT_EQ(CString("Focus MenuItem 'Calculate Table'"), focus[1]);
   EXPECT_EQ(CString("Focus MenuItem 'Nearest Ports'"), focus[2]);
-  // The submenu: ten ports, each with its distance and bearing as its keys' place shows them.
+  // The submenu: ten ports, each read with its distance and bearing, which are no keys.
   ASSERT_EQ(10u, ports.size());
   for (const AFXTESTACCNODE& p : ports) {
     EXPECT_EQ(CString("MenuItem"), p.strRole);
-    EXPECT_NE(-1, p.strShortcut.Find(" Nm ")) << (LPCTSTR)p.strName << " " << (LPCTSTR)p.strShortcut;
+    EXPECT_NE(-1, p.strName.Find(" Nm ")) << (LPCTSTR)p.strName;
+    EXPECT_EQ(CString(), p.strShortcut);
   }
   const CString first = m_frame->PortDB().GetPort(Left().PortsTree().GetNearestPort(1))->GetName();
-  EXPECT_EQ(first, ports[0].strName);
-  EXPECT_EQ(CString("Focus MenuItem '") + first + "'", focus.back());
+  EXPECT_EQ(0, ports[0].strName.Find(first + " ")) << (LPCTSTR)ports[0].strName;
+  EXPECT_EQ(0, focus.back().Find(CString("Focus MenuItem '") + first + " ")) << (LPCTSTR)focus.back();
   bool started = false;
   for (const CString& e : events) started = started || e.Find("PopupMenuStart PopupMenu 'Nearest Ports'") == 0;
   EXPECT_TRUE(started);

@@ -308,7 +308,7 @@ TEST_F(Menus, AReaderReadsATrackedPopupAsAMenuAndHearsTheHighlightedItem) {
   ASSERT_TRUE(units.CreatePopupMenu() && menu.CreatePopupMenu());
   menu.AppendTold(1, "&Open   \tCtrl+O");
   menu.AppendMenu(MF_STRING | MF_GRAYED, 2, "&Disabled");
-  menu.AppendMenu(MF_STRING | MF_CHECKED, 3, "&Ticked");
+  menu.AppendMenu(MF_STRING | MF_CHECKED, 3, "&Ticked\t7.3 Nm  026\xC2\xB0T");
   menu.AppendMenu(MF_SEPARATOR);
   menu.AppendMenu(MF_POPUP, (UINT_PTR)units.GetSafeHmenu(), "&Units");
   units.AppendTold(4, "&Metres");
@@ -338,7 +338,7 @@ TEST_F(Menus, AReaderReadsATrackedPopupAsAMenuAndHearsTheHighlightedItem) {
   } want[] = {
       {"MenuItem", "Open", "Ctrl+O", "focusable"},
       {"MenuItem", "Disabled", "", "focusable disabled"},
-      {"MenuItem", "Ticked", "", "focusable checkable checked"},
+      {"MenuItem", "Ticked 7.3 Nm 026\xC2\xB0T", "", "focusable checkable checked"},  // no keys
       {"Separator", "", "", ""},
       {"MenuItem", "Units", "", "focused focusable selected expanded haspopup"},
   };
