@@ -6,7 +6,8 @@ its own with the accessibility bus), driven by key presses alone. Each step pass
 event a reader acts on arrives: England's node heard opening and closing; the port menu of
 "Dover, England" opened with Shift+F10, heard as a menu on its first item; Nearest Ports reached
 with the arrows, opened with Right, its nearest port heard and chosen with Return, the graph then
-that port's; the Metres button heard going out and in with Ctrl+F and Ctrl+M.
+that port's; the Metres button heard going out and in with Ctrl+F and Ctrl+M, the Tide Log
+button going in with View > Tide Log.
 
 Usage: reader_menus.py <program>. Exit 77 (skipped) where a tool is not installed.
 """
@@ -142,6 +143,16 @@ def tasks(app_pid):
                                                                         "object:state-changed:pressed") and
                         ro in ("push button", "toggle button") and "Metres" in na and d1 == state, since)
         print("%-44s -> %s %r %s %d" % (key, e[1], e[2], e[0], e[3]))
+
+    # 7. The Tide Log page from the View menu: its button heard going in.
+    since = len(r.events)
+    keys("alt+v")
+    time.sleep(0.5)
+    keys("l")
+    e = r.announced("the Tide Log button in",
+                    lambda t, ro, na, d1, data: t in ("object:state-changed:checked", "object:state-changed:pressed")
+                    and ro in ("push button", "toggle button") and "Log" in na and d1 == 1, since)
+    print("%-44s -> %s %r %s %d" % ("View > Tide Log", e[1], e[2], e[0], e[3]))
     return 0
 
 
