@@ -61,8 +61,8 @@ int Count(const CBitmap& pic, const CRect& area, COLORREF c) {
 TEST_F(ContextMenus, NearestPortsShowsItsTextAndArrowAndOpensByKeys) {
   ASSERT_NE(nullptr, Start());
   const int dover = PortIndex("Dover, England");
-  CBitmap shot;
-  CRect rows[2];  // Nearest Ports and Order in the picture
+  CBitmap shot, lit;  // the menu as it opened, and with Nearest Ports highlighted
+  CRect rows[2];      // Nearest Ports and Order in the picture
   std::vector<int> walk;
   int levelsAfterRight = 0, levelsAfterLeft = 0, levelsAfterReturn = 0, nearestHighlighted = -1;
   HMENU nearest = nullptr, opened = nullptr;
@@ -82,6 +82,7 @@ TEST_F(ContextMenus, NearestPortsShowsItsTextAndArrowAndOpensByKeys) {
       Key(VK_DOWN);
       walk.push_back(Highlighted(m));
     }
+    AfxCaptureWindow(w, &lit);
     Key(VK_RIGHT);
     levelsAfterRight = OpenLevels();
     HMENU menus[2];
@@ -94,6 +95,7 @@ TEST_F(ContextMenus, NearestPortsShowsItsTextAndArrowAndOpensByKeys) {
     Key(VK_RETURN);
   }));
   shot.SavePng("port_menu.png");
+  lit.SavePng("port_menu_nearest_ports.png");
   EXPECT_EQ((std::vector<int>{0, 1, 3}), walk);
   EXPECT_EQ(2, levelsAfterRight);
   EXPECT_EQ(nearest, opened);
@@ -109,6 +111,11 @@ TEST_F(ContextMenus, NearestPortsShowsItsTextAndArrowAndOpensByKeys) {
     CRect arrow(row.right - 11, row.top, row.right - 5, row.bottom);
     EXPECT_GE(Count(shot, arrow, ink), 16) << row.top;  // the triangle's 7 + 5 + 3 + 1 pixels
   }
+  // Highlighted, the row takes the highlight face across, as the other rows do.
+  const COLORREF face = lit.GetPixel(rows[0].right - 30, rows[0].top + 3);
+  EXPECT_NE(shot.GetPixel(rows[0].right - 30, rows[0].top + 3), face);
+  EXPECT_GT(Count(lit, CRect(rows[0].left + 22, rows[0].top + 2, rows[0].right - 12, rows[0].bottom - 2), face),
+            rows[0].Width() * 4);
   // The first nearest port was chosen: its graph shows.
   const int first = Left().PortsTree().GetNearestPort(1);
   ASSERT_NE(dover, first);
