@@ -260,9 +260,6 @@ void CStreamWorker::Start(STREAM_GRID_JOB job, BOOL bNewDate) {
 
 STREAM_FILL_RESULT CStreamWorker::Fill(CTidalStreamGrid& grid, const STREAM_GRID_JOB& job,
                                        const std::function<bool()>& cancelled) {
-  // A fault soon after the file changed is taken for a file being written (copied over, or made
-  // anew while the program starts) rather than a damaged one.
-  constexpr int kLatelyMs = 2000;
   constexpr int kFillsAgain = 3;
   const std::string path = GetHarmonicsFilePath();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nSettleLimitMs.load());
@@ -275,7 +272,7 @@ STREAM_FILL_RESULT CStreamWorker::Fill(CTidalStreamGrid& grid, const STREAM_GRID
     if (result.cancelled) return result;
     const DATA_FILE_STAMP after = GetDataFileStamp(path);
     const bool changed = !(after == before);
-    if (!changed && (result.fileStatus == 0 || settled || !HasChangedLately(after, kLatelyMs))) return result;
+    if (!changed && (result.fileStatus == 0 || settled || !HasChangedLately(after, kDataFileLatelyMs))) return result;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (again == kFillsAgain || left.count() <= 0) {

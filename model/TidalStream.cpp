@@ -206,7 +206,8 @@ TIDAL_STREAM CalcStreamAt(const CPosition& position, const CQsDateTime& time, ST
   if (!problem.IsEmpty()) {
     why.status = EBC_ERR_FILE_OPEN;
     why.message = problem.GetStdString();
-    ReportOnce(why.message);
+    // A file that has only just changed may still be being written: said once it has settled.
+    if (!HasChangedLately(GetDataFileStamp(harmonics), kDataFileLatelyMs)) ReportOnce(why.message);
     return stream;
   }
 

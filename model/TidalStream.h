@@ -53,6 +53,9 @@ struct DATA_FILE_STAMP {
   bool operator==(const DATA_FILE_STAMP&) const = default;
 };
 DATA_FILE_STAMP GetDataFileStamp(const std::string& path);
+// A fault met this soon after a data file changed is taken for a file being written (copied over,
+// or made anew while the program starts) rather than a damaged one.
+constexpr int kDataFileLatelyMs = 2000;
 // Whether the file (one there is) changed in the last `milliseconds`.
 bool HasChangedLately(const DATA_FILE_STAMP& stamp, int milliseconds);
 // Waits until the file has kept one stamp for `settleMs`, looking every few milliseconds; gives
