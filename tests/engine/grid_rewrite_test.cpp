@@ -80,7 +80,7 @@ TEST_F(GridRewrite, ReadsWhileTheFileIsRewrittenInPlaceNeverFaultAndGiveAFilesVa
 
   // What each state of the file gives, from engines that read only that state: the files at rest
   // (old, new, cut and partly rewritten), and what one write leaves midway when its writer is
-  // stopped in it (its first bytes written, to the double): for that moment the file holds that.
+  // stopped in it (its first bytes written): for that moment the file holds that.
   constexpr int kKinds = 3;
   const int placeCount = static_cast<int>(std::size(kPlaces));
   std::vector<std::set<Answer>> allowed(static_cast<std::size_t>(kKinds * placeCount));
@@ -95,9 +95,9 @@ TEST_F(GridRewrite, ReadsWhileTheFileIsRewrittenInPlaceNeverFaultAndGiveAFilesVa
       }
   };
   auto allowMidway = [&](std::vector<unsigned char> before, const std::vector<unsigned char>& written, std::size_t at) {
-    for (std::size_t x = 8; x < written.size() && at + x <= before.size(); x += 8) {
-      std::copy(written.begin() + static_cast<std::ptrdiff_t>(x - 8), written.begin() + static_cast<std::ptrdiff_t>(x),
-                before.begin() + static_cast<std::ptrdiff_t>(at + x - 8));
+    for (std::size_t x = 1; x < written.size() && at + x <= before.size(); ++x) {
+      if (before[at + x - 1] == written[x - 1]) continue;  // the same state as the one before
+      before[at + x - 1] = written[x - 1];
       allow(before);
     }
   };
