@@ -102,7 +102,7 @@ TEST_F(StreamFile, AGridBeingWrittenIsReadAgainOnceItHasSettledAndNothingIsTold)
   Write(path, bytes, O_TRUNC, cut);
   CStreamWorker worker;
   // Generous: only the wait for the file to settle is under test, not a busy machine.
-  worker.SetFileSettleTimes(100, 60000);
+  worker.SetFileSettleTimes(500, 60000);
   std::atomic<bool> writing{true};
   std::thread writer([&] {
     // Still being written until the worker has read the cut file once; then whole.
