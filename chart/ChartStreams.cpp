@@ -48,7 +48,7 @@ void CChartStreams::StartStreamWorker() {
                                                 0, width, height, west, east, north, south, at.GetYear(), at.GetMonth(),
                                                 at.GetDay(), at.GetHour(), at.GetMinute(), 1);
   job.zoneOffsetMinutes = GetStreamZoneOffsetMinutes();
-  job.stream = m_stream ? m_stream : MakeEngineGridStream();
+  job.stream = m_stream;  // none: the worker asks the engine, pointed afresh at each fill
   const int region = m_pHost->GetRegion();
   job.buildDiamondList = m_pHost->IsDiamondsOptionOn() && CChartRoutes::IsStreamRegion(region) ? 1 : 0;
   job.diamonds.pDiamonds = m_pHost->GetDiamondDB();

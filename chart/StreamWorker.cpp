@@ -9,6 +9,7 @@
 #include "model/TidalStream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,7 +32,7 @@ ENGINE_PATHS ENGINE_PATHS::Current() {
 }
 
 int EngineGridStream(const ENGINE_PATHS& paths, int region, double latitude, double longitude, const CQsDateTime& gmt,
-                     double& speed, double& direction) {
+                     double& speed, double& direction, bool* pRepoint) {
   if (region < 1 || region > 9) return EBC_ERR_PATH;
   const std::string& regionFile = paths.regions[region];
   if (regionFile.empty() || paths.harmonics.size() >= kEngineMaxPath || regionFile.size() >= kEngineMaxPath)
@@ -39,15 +40,19 @@ int EngineGridStream(const ENGINE_PATHS& paths, int region, double latitude, dou
   if (!paths.harmonicsProblem.IsEmpty()) return EBC_ERR_FILE_OPEN;
   double height = 0.0, u = 0.0, v = 0.0;
   CEngineLock engine;
-  if (!engine.IsPointedAt(paths.harmonics, regionFile)) engine.SetHarmonicsFile(paths.harmonics, regionFile);
+  if ((pRepoint && *pRepoint) || !engine.IsPointedAt(paths.harmonics, regionFile)) {
+    engine.SetHarmonicsFile(paths.harmonics, regionFile);
+    if (pRepoint) *pRepoint = false;
+  }
   return EBC_DoPrediction(EBC_STREAM, 1, &latitude, &longitude, gmt.GetDay(), gmt.GetMonth(), gmt.GetYear(),
                           gmt.GetHour(), gmt.GetMinute(), 0, 0.0, 0.0, &height, &u, &v, &speed, &direction);
 }
 
 GRID_STREAM_FN MakeEngineGridStream() {
-  return [paths = ENGINE_PATHS::Current()](int region, double latitude, double longitude, const CQsDateTime& gmt,
-                                           double& speed, double& direction) {
-    return EngineGridStream(paths, region, latitude, longitude, gmt, speed, direction);
+  return [paths = ENGINE_PATHS::Current(), repoint = true](int region, double latitude, double longitude,
+                                                           const CQsDateTime& gmt, double& speed,
+                                                           double& direction) mutable {
+    return EngineGridStream(paths, region, latitude, longitude, gmt, speed, direction, &repoint);
   };
 }
 
@@ -253,15 +258,45 @@ void CStreamWorker::Start(STREAM_GRID_JOB job, BOOL bNewDate) {
   m_threads.Start([this, box, generation]() { Run(std::move(*box), generation); });
 }
 
+STREAM_FILL_RESULT CStreamWorker::Fill(CTidalStreamGrid& grid, const STREAM_GRID_JOB& job,
+                                       const std::function<bool()>& cancelled) {
+  constexpr int kFillsAgain = 3;
+  const std::string path = GetHarmonicsFilePath();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nSettleLimitMs.load());
+  bool settled = false;
+  for (int again = 0;; ++again) {
+    const DATA_FILE_STAMP before = GetDataFileStamp(path);
+    STREAM_FILL_RESULT result =
+        FillStreamGrid(grid, job.zoneOffsetMinutes, job.stream ? job.stream : MakeEngineGridStream(), cancelled);
+    ++m_nFills;
+    if (result.cancelled) return result;
+    const DATA_FILE_STAMP after = GetDataFileStamp(path);
+    const bool changed = !(after == before);
+    if (!changed && (result.fileStatus == 0 || settled || !HasChangedLately(after, kDataFileLatelyMs))) return result;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (again == kFillsAgain || left.count() <= 0) {
+      result.fileChanging = result.fileStatus != 0;
+      return result;
+    }
+    settled = WaitForSettledFile(path, m_nSettleMs.load(), static_cast<int>(left.count()), cancelled);
+    if (cancelled && cancelled()) {
+      result.cancelled = true;
+      return result;
+    }
+    // What the file gave before must not stay in cells it no longer gives.
+    for (int c = 1; c <= grid.GetCols(); ++c)
+      for (int r = 1; r <= grid.GetRows(); ++r) grid.SetStream(0.0, 0.0, c, r);
+  }
+}
+
 void CStreamWorker::Run(STREAM_GRID_JOB job, unsigned generation) {
   CDMLockHold run(m_runLock);
   auto cancelled = [this, generation]() { return m_generation.load() != generation; };
   if (cancelled()) return;  // superseded while waiting for the run before it
   if (m_bForgetCache.exchange(false)) m_cache.Clear();
   STREAM_FILL_RESULT result;
-  if (job.grid && job.computeGrid)
-    result =
-        FillStreamGrid(*job.grid, job.zoneOffsetMinutes, job.stream ? job.stream : MakeEngineGridStream(), cancelled);
+  if (job.grid && job.computeGrid) result = Fill(*job.grid, job, cancelled);
   if (result.cancelled) return;  // the grid is dropped with the job
   CQsDateTime gmt;
   bool timeOk = job.grid != nullptr;
@@ -316,22 +351,17 @@ void CStreamWorker::ReadDiamonds(const std::function<void(const std::vector<DIAM
 CString CStreamWorker::TakeEngineProblem() {
   std::lock_guard<std::mutex> lock(m_resultMutex);
   const int status = m_lastResult.fileStatus;
+  const bool changing = m_lastResult.fileChanging;
   if (status == 0) {
     m_nToldStatus = 0;
     return CString();
   }
-  if (status == m_nToldStatus) return CString();
+  if (status == m_nToldStatus && changing == m_bToldChanging) return CString();
   m_nToldStatus = status;
-  // Which file and why, when the file itself is at fault; else what the engine said.
-  const CString problem = GetHarmonicsFileProblem(GetHarmonicsFilePath());
-  CString text;
-  if (!problem.IsEmpty())
-    text = problem + " The tidal-stream grid could not be read from it, so the chart shows no stream-grid arrows.";
-  else
-    text.Format(
-        "The tidal-stream grid could not be read from the data file \"dlldata.dat\" (engine status %d), "
-        "so the chart shows no stream-grid arrows.",
-        status);
+  m_bToldChanging = changing;
+  // Which file, and why in words.
+  CString text = DescribeHarmonicsFileFault(GetHarmonicsFilePath(), status, changing) +
+                 " The tidal-stream grid could not be read from it, so the chart shows no stream-grid arrows.";
   text +=
       " The tidal diamonds and their streams, from the program's own table, still show. Installing the "
       "program again should bring the file back.";

@@ -53,9 +53,11 @@ struct ENGINE_PATHS {
 
 // The engine's stream from those files: the engine lock is held per cell, so the window
 // thread's read-out never waits behind a whole grid, and the engine is re-pointed only when
-// another caller (or another region) moved it.
+// another caller (or another region) moved it, or when *pRepoint is set (it is then cleared).
 int EngineGridStream(const ENGINE_PATHS& paths, int region, double latitude, double longitude, const CQsDateTime& gmt,
-                     double& speed, double& direction);
+                     double& speed, double& direction, bool* pRepoint = nullptr);
+// The paths are found, and the engine re-pointed at its first prediction, once for each stream
+// made: a harmonics file rewritten since the last one is read afresh, header and all.
 GRID_STREAM_FN MakeEngineGridStream();
 
 struct STREAM_FILL_RESULT {
@@ -63,7 +65,8 @@ struct STREAM_FILL_RESULT {
   int predicted = 0;  // cells asked of the engine
   int failed = 0;     // of which the engine refused
   int lastFailStatus = 0;
-  int fileStatus = 0;  // the first refusal that means the data files are wrong, 0 for none
+  int fileStatus = 0;         // the first refusal that means the data files are wrong, 0 for none
+  bool fileChanging = false;  // the harmonics file was still changing at the last fill
 };
 
 // True for an engine status that means the data files are missing or unreadable (not just a
@@ -116,7 +119,7 @@ struct STREAM_GRID_JOB {
   int computeGrid = 1;
   int buildDiamondList = 0;
   int zoneOffsetMinutes = 0;
-  GRID_STREAM_FN stream;  // the engine (MakeEngineGridStream) when empty
+  GRID_STREAM_FN stream;  // the engine (MakeEngineGridStream, made for each fill) when empty
   DIAMOND_JOB diamonds;
   HWND hNotify = nullptr;  // gets nNotifyMessage when the picture is in
   UINT nNotifyMessage = 0;
@@ -162,8 +165,19 @@ class CStreamWorker {
   // was well or when the same fault was told already (it is told again after a good run).
   CString TakeEngineProblem();
 
+  // A harmonics file that changed while the grid was filled (or had only just changed when the
+  // fill met a fault) is being written: the grid is filled again once the file has kept still
+  // for settleMs, and nothing is told before. All the waits of a run end within limitMs.
+  void SetFileSettleTimes(int settleMs, int limitMs) {
+    m_nSettleMs = settleMs;
+    m_nSettleLimitMs = limitMs;
+  }
+  // Fills ended since the worker was made, the fills again among them.
+  int GetFillCount() const { return m_nFills.load(); }
+
  private:
   void Run(STREAM_GRID_JOB job, unsigned generation);
+  STREAM_FILL_RESULT Fill(CTidalStreamGrid& grid, const STREAM_GRID_JOB& job, const std::function<bool()>& cancelled);
 
   CDMLock m_runLock{DMLOCK_STREAMRUN};
   CDMLock m_gridLock{DMLOCK_STREAM};
@@ -178,5 +192,9 @@ class CStreamWorker {
   std::mutex m_resultMutex;
   STREAM_FILL_RESULT m_lastResult;
   int m_nToldStatus = 0;
+  bool m_bToldChanging = false;
+  std::atomic<int> m_nSettleMs{200};
+  std::atomic<int> m_nSettleLimitMs{2000};
+  std::atomic<int> m_nFills{0};
   CWorkerThreads m_threads;  // last: its runs end before the rest goes
 };

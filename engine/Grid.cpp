@@ -5,7 +5,6 @@
 #include "engine/Message.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -30,11 +29,17 @@ constexpr double kRadToDeg = kTableRadToDeg;
 constexpr std::int64_t kFixedHeaderSize = 44;
 constexpr std::int64_t kExtraBlockSize = 16 * 8;
 
-// A data file kept open and mapped from one call to the next. Every use looks at the path
-// again: a file replaced there (another device or inode) or changed in place (another size or
-// time) is opened and mapped anew, and one gone fails as a file that cannot be opened. Pages are
-// read from the mapping as records are asked for; the file is never read whole. What cannot be
-// mapped (a pipe, an empty file) is read at offsets from the open file.
+// The longest single read: a record of the most constituents there can be.
+constexpr std::size_t kMaxReadBytes = sizeof(double) * (2 + 6 * kConstituentCount);
+
+// A data file kept open from one call to the next, read at offsets into buffers: a file cut
+// short or rewritten under a read gives fewer or other bytes, never a fault. Every use looks at
+// the path again: a file replaced there (another device or inode) or changed in place (another
+// size or time) is opened anew, and one gone fails as a file that cannot be opened.
+//
+// What a request read is kept until the request ends, when held() tells whether the file still
+// holds it: another program may write the file while it is read, and a request must not mix
+// bytes from before and after (or half-written ones) into one answer.
 class DataFile {
  public:
   DataFile() = default;
@@ -50,7 +55,11 @@ class DataFile {
       return false;
     }
     if (fd_ >= 0 && path_ == path && Same(now, identity_)) {
+      const bool was = unsettled_;
       unsettled_ = Unsettled(now);
+      // What was kept while the file could still change unseen may no longer be what it holds:
+      // from here on kept bytes are trusted without a look, so they start afresh.
+      if (was && !unsettled_) ++generation_;
       return true;
     }
     close();
@@ -69,13 +78,6 @@ class DataFile {
     identity_ = opened;
     ++generation_;
     unsettled_ = Unsettled(opened);
-    if (S_ISREG(opened.st_mode) && opened.st_size > 0) {
-      void* map = ::mmap(nullptr, static_cast<std::size_t>(opened.st_size), PROT_READ, MAP_SHARED, fd, 0);
-      if (map != MAP_FAILED) {
-        map_ = static_cast<const unsigned char*>(map);
-        mapSize_ = static_cast<std::size_t>(opened.st_size);
-      }
-    }
     return true;
   }
 
@@ -83,32 +85,65 @@ class DataFile {
   // Changes whenever another file, or the same one changed, is opened.
   std::uint64_t generation() const { return generation_; }
   // Whether the file changed so lately that a change to come could leave its size and times as
-  // they are (many file systems keep times to a tick or a second or two): what was read from it
+  // they are (many file systems keep times to a tick or a second or two): what was kept of it
   // must then be compared with what it holds now.
   bool unsettled() const { return unsettled_; }
 
-  // The file's bytes at `offset` where all of them are mapped, else nullptr.
-  const unsigned char* mapped(std::int64_t offset, std::size_t bytes) const {
-    if (!map_ || offset < 0 || static_cast<std::uint64_t>(offset) > mapSize_ ||
-        bytes > mapSize_ - static_cast<std::size_t>(offset))
-      return nullptr;
-    return map_ + offset;
+  // A request begins: nothing read yet.
+  void begin() {
+    reads_ = 0;
+    unnoted_ = false;
   }
 
   // How many of `bytes` could be read at `offset` (fewer at the end of the file); -1 when the
   // file cannot be read at an offset (a pipe) or the offset is one no file has.
   std::int64_t readAt(std::int64_t offset, void* buffer, std::size_t bytes) {
-    if (offset < 0) return -1;
-    if (map_) {
-      if (static_cast<std::uint64_t>(offset) >= mapSize_) return 0;
-      const std::size_t left = mapSize_ - static_cast<std::size_t>(offset);
-      const std::size_t n = bytes < left ? bytes : left;
-      std::memcpy(buffer, map_ + offset, n);
-      return static_cast<std::int64_t>(n);
+    if (offset < 0 || fd_ < 0) return -1;
+    const std::int64_t got = ReadFully(fd_, offset, buffer, bytes);
+    if (got < 0) return got;
+    if (reads_ < kMaxReads && bytes <= kMaxReadBytes) {
+      Read& r = notes_[reads_++];
+      r.offset = offset;
+      r.bytes = bytes;
+      r.got = got;
+      std::memcpy(r.copy, buffer, static_cast<std::size_t>(got));
+    } else {
+      unnoted_ = true;
     }
+    return got;
+  }
+
+  // Whether the file still holds what the request read. A file that changed under the request
+  // is forgotten (it is opened anew, and what was kept of it goes): the request must be made
+  // again.
+  bool held() {
+    if (reads_ == 0 && !unnoted_) return true;  // all from what was kept, checked at open()
+    bool same = fd_ >= 0 && !(unsettled_ && unnoted_);
+    // A change within the tick of the file's time leaves its time as it was: read again.
+    for (int i = 0; same && unsettled_ && i < reads_; ++i) {
+      const Read& r = notes_[i];
+      same = ReadFully(fd_, r.offset, again_, r.bytes) == r.got &&
+             std::memcmp(again_, r.copy, static_cast<std::size_t>(r.got)) == 0;
+    }
+    struct stat now {};
+    same = same && ::fstat(fd_, &now) == 0 && Same(now, identity_);
+    if (!same) close();
+    return same;
+  }
+
+ private:
+  static constexpr int kMaxReads = 6;  // the header and four corners
+  struct Read {
+    std::int64_t offset = 0;
+    std::size_t bytes = 0;
+    std::int64_t got = 0;
+    unsigned char copy[kMaxReadBytes];
+  };
+
+  static std::int64_t ReadFully(int fd, std::int64_t offset, void* buffer, std::size_t bytes) {
     std::size_t done = 0;
     while (done < bytes) {
-      const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, bytes - done,
+      const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, bytes - done,
                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == ESPIPE) return -1;
@@ -117,8 +152,6 @@ class DataFile {
     }
     return static_cast<std::int64_t>(done);
   }
-
- private:
   static bool Same(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
@@ -131,21 +164,20 @@ class DataFile {
     return st.st_ctim.tv_sec >= now.tv_sec - kSettleSeconds;
   }
   void close() {
-    if (map_) ::munmap(const_cast<unsigned char*>(map_), mapSize_);
-    map_ = nullptr;
-    mapSize_ = 0;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     path_.clear();
   }
 
   int fd_ = -1;
-  const unsigned char* map_ = nullptr;
-  std::size_t mapSize_ = 0;
   std::string path_;
   struct stat identity_ {};
   std::uint64_t generation_ = 0;
   bool unsettled_ = true;
+  Read notes_[kMaxReads];
+  int reads_ = 0;
+  bool unnoted_ = false;
+  unsigned char again_[kMaxReadBytes];
 };
 
 // The engine has one state and its calls never overlap: one kept file for each kind.
@@ -193,16 +225,50 @@ constexpr RecordMessages kCornerMessages = {
     "Error in fread() of data record - D",
 };
 
+// The text of a request's failure, shown once the request is over: a request made again because
+// the file changed under it shows only what its last try met.
+const char* g_failureText = nullptr;
+
+int Fail(int status, const char* text) {
+  g_failureText = text;
+  return status;
+}
+
+// A request's tries: made again (a few times) while the file changes under it. The last try's
+// status is the answer; its message, if any, is shown then. A file that never holds still gives
+// a short read.
+template <class Request>
+int MakeRequest(DataFile& file, const char* path, const char* missing, const char* unsteady, Request request) {
+  constexpr int kTries = 4;
+  for (int attempt = 0;; ++attempt) {
+    if (!file.open(path)) {
+      if (missing) ShowMessageBox(missing);
+      return 1;
+    }
+    file.begin();
+    g_failureText = nullptr;
+    const int status = request();
+    if (file.held()) {
+      if (status > 0 && g_failureText) ShowMessageBox(g_failureText);
+      return status;
+    }
+    if (attempt + 1 == kTries) {
+      if (unsteady) ShowMessageBox(unsteady);
+      return 6;
+    }
+  }
+}
+
 bool PositionHolds(const GridHeader& h, const GridCell& cell, const double position[2],
                    const RecordMessages& messages) {
   double lat = 0, lon = 0;
   GridCellToPosition(h, cell.column, cell.row, lat, lon);
   if (!Within(position[0], lat, 0.1 * h.dLat)) {
-    ShowMessageBox(messages.latitudeCheck);
+    Fail(7, messages.latitudeCheck);
     return false;
   }
   if (!Within(position[1], lon, 0.1 * h.dLong)) {
-    ShowMessageBox(messages.longitudeCheck);
+    Fail(7, messages.longitudeCheck);
     return false;
   }
   return true;
@@ -223,28 +289,42 @@ void SplitRecord(const double* values, int count, PointConstants& out) {
   }
 }
 
-// `raw`, when given, receives the whole record as read.
-int ReadRecord(DataFile& file, const GridHeader& h, const GridCell& cell, bool checkPosition,
-               const RecordMessages& messages, PointConstants& out, double* raw = nullptr) {
-  // One read of the whole record; a short one fails where reading it in parts would.
-  double record[2 + 6 * kConstituentCount];
-  const std::size_t bytes = sizeof(double) * RecordDoubles(h);
-  const std::int64_t got = file.readAt(RecordOffset(h, cell), record, bytes);
-  if (got < 0) {
-    ShowMessageBox("Error in fseek()");
-    return 5;
-  }
-  if (got < static_cast<std::int64_t>(2 * sizeof(double))) {
-    ShowMessageBox(messages.readPosition);
-    return 6;
-  }
+// One read of the whole record; a short one fails where reading it in parts would. The bytes
+// read, or -1 when the file cannot seek.
+std::int64_t ReadRecordBytes(DataFile& file, const GridHeader& h, const GridCell& cell, double* record) {
+  return file.readAt(RecordOffset(h, cell), record, sizeof(double) * RecordDoubles(h));
+}
+
+// Checks a record of which `got` bytes were read, as the lookup does, and splits its constants.
+int CheckRecord(const GridHeader& h, const GridCell& cell, std::int64_t got, const double* record, bool checkPosition,
+                const RecordMessages& messages, PointConstants& out) {
+  if (got < 0) return Fail(5, "Error in fseek()");
+  if (got < static_cast<std::int64_t>(2 * sizeof(double))) return Fail(6, messages.readPosition);
   if (checkPosition && !PositionHolds(h, cell, record, messages)) return 7;
-  if (got < static_cast<std::int64_t>(bytes)) {
-    ShowMessageBox(messages.readConstants);
-    return 6;
-  }
+  if (got < static_cast<std::int64_t>(sizeof(double) * RecordDoubles(h))) return Fail(6, messages.readConstants);
   SplitRecord(record + 2, h.nconst, out);
-  if (raw) std::memcpy(raw, record, bytes);
+  return 0;
+}
+
+int ReadRecord(DataFile& file, const GridHeader& h, const GridCell& cell, bool checkPosition,
+               const RecordMessages& messages, PointConstants& out) {
+  double record[2 + 6 * kConstituentCount];
+  return CheckRecord(h, cell, ReadRecordBytes(file, h, cell, record), record, checkPosition, messages, out);
+}
+
+// Whether the file still starts with the header the requests are laid out by: a file rewritten
+// with another layout is not read by the old one. Looked at once for each file opened while the
+// file is settled, at every request while it is not.
+int HeaderHolds(DataFile& file, const GridHeader& h, const RecordMessages& messages) {
+  static std::uint64_t checked = 0;  // one engine state, calls never overlap
+  if (!file.unsettled() && checked == file.generation() && file.generation() != 0) return 0;
+  unsigned char now[sizeof h.bytes];
+  const std::int64_t got = file.readAt(0, now, static_cast<std::size_t>(h.headerSize));
+  if (got < 0) return Fail(5, "Error in fseek()");
+  if (got < h.headerSize) return Fail(6, messages.readPosition);
+  if (std::memcmp(now, h.bytes.data(), static_cast<std::size_t>(h.headerSize)) != 0)
+    return Fail(7, messages.latitudeCheck);
+  checked = file.generation();
   return 0;
 }
 
@@ -344,21 +424,29 @@ int ReadPhasors(DataFile& file, const GridHeader& h, const GridCell& cell, bool 
   const std::int64_t index = RecordIndex(h, cell);
   const std::size_t s = cache.slotOf(index);
   RecordCache::Slot& slot = cache.slot(s);
-  const std::size_t bytes = sizeof(double) * RecordDoubles(h);
-  const unsigned char* now = file.mapped(RecordOffset(h, cell), bytes);
-  if (now && slot.index == index && (!file.unsettled() || std::memcmp(now, cache.raw(s), bytes) == 0)) {
-    const double* record = cache.raw(s);
-    if (checkPosition && !PositionHolds(h, cell, record, messages)) return 7;
-    if (amplitudes) SplitRecord(record + 2, h.nconst, *amplitudes);
-  } else {
-    slot.index = -1;
-    const int status = ReadRecord(file, h, cell, checkPosition, messages, polar, cache.raw(s));
-    if (status != 0) return status;
-    MakePhasors(polar, h.nconst, cache.values(s));
-    slot.availability = Availability(polar);
-    // What is not mapped is read afresh each time.
-    if (now) slot.index = index;
+  bool kept = slot.index == index;
+  if (!kept || file.unsettled()) {
+    // While the file is unsettled a kept record is used only if the file still holds it.
+    double record[2 + 6 * kConstituentCount];
+    const std::int64_t got = ReadRecordBytes(file, h, cell, record);
+    const std::size_t bytes = sizeof(double) * RecordDoubles(h);
+    kept = kept && got == static_cast<std::int64_t>(bytes) && std::memcmp(record, cache.raw(s), bytes) == 0;
+    if (!kept) {
+      slot.index = -1;
+      const int status = CheckRecord(h, cell, got, record, checkPosition, messages, polar);
+      if (status != 0) return status;
+      std::memcpy(cache.raw(s), record, bytes);
+      MakePhasors(polar, h.nconst, cache.values(s));
+      slot.availability = Availability(polar);
+      slot.index = index;
+      values = cache.values(s);
+      availability = slot.availability;
+      return 0;
+    }
   }
+  const double* record = cache.raw(s);
+  if (checkPosition && !PositionHolds(h, cell, record, messages)) return 7;
+  if (amplitudes) SplitRecord(record + 2, h.nconst, *amplitudes);
   values = cache.values(s);
   availability = slot.availability;
   return 0;
@@ -511,11 +599,20 @@ int InterpolateCorners(DataFile& file, const GridHeader& h, const LookupRequest&
 
 int ReadHarmonicsHeader(const char* path, GridHeader& header) {
   DataFile& file = HarmonicsFile();
-  if (!file.open(path)) return 1;
-
-  // The longest header there can be, in one read.
-  unsigned char fixed[kFixedHeaderSize + 4 * kConstituentCount];
-  const std::int64_t got = file.readAt(0, fixed, sizeof fixed);
+  // The longest header there can be, in one read, of a file that held still while it was read.
+  // Callers set the file before each prediction: a settled file's header is read once.
+  static unsigned char fixed[kFixedHeaderSize + 4 * kConstituentCount];  // one engine state
+  static std::int64_t got = 0;
+  static std::uint64_t readFrom = 0;
+  if (MakeRequest(file, path, nullptr, nullptr, [&] {
+        if (file.unsettled() || readFrom != file.generation()) {
+          readFrom = 0;
+          got = file.readAt(0, fixed, sizeof fixed);
+        }
+        return 0;
+      }) != 0)
+    return 1;
+  readFrom = file.generation();
   if (got < kFixedHeaderSize) return 1;
   GridHeader h;
   std::memcpy(&h.nrows, fixed + 0, 4);
@@ -539,6 +636,7 @@ int ReadHarmonicsHeader(const char* path, GridHeader& header) {
   }
   h.headerSize = kFixedHeaderSize + 4 * static_cast<std::int64_t>(h.nconst);
   h.recordSize = 16 + 48 * static_cast<std::int64_t>(h.nconst);
+  std::memcpy(h.bytes.data(), fixed, static_cast<std::size_t>(h.headerSize));
 
   // Every record the header promises must be there (the product cannot overflow: both
   // factors are below 2^31).
@@ -581,24 +679,18 @@ bool OpenExtraFile(const char* path) { return ExtraFile().open(path); }
 
 int ReadExtraBlock(const GridHeader& h, const char* extraPath, const GridCell& cell, std::array<double, 16>& block) {
   DataFile& file = ExtraFile();
-  if (!file.open(extraPath)) return 1;
   const std::int64_t offset = ((static_cast<std::int64_t>(cell.row) - 1) * h.ncols + cell.column) * kExtraBlockSize;
-  const std::int64_t got = file.readAt(offset, block.data(), sizeof(double) * block.size());
-  if (got < 0) {
-    ShowMessageBox("Error in fseek() of Extra Data Set");
-    return 5;
-  }
-  if (got < static_cast<std::int64_t>(sizeof(double) * block.size())) {
-    ShowMessageBox("Error in fread() of Extra Data.");
-    return 6;
-  }
-  double lat = 0, lon = 0;
-  GridCellToPosition(h, cell.column, cell.row, lat, lon);
-  if (!Within(block[0], lat, 0.1 * h.dLat) || !Within(block[1], lon, 0.1 * h.dLong)) {
-    ShowMessageBox("Problem with the lat,lng calculation or extra data read");
-    return 7;
-  }
-  return 0;
+  return MakeRequest(file, extraPath, nullptr, "Error in fread() of Extra Data.", [&] {
+    const std::int64_t got = file.readAt(offset, block.data(), sizeof(double) * block.size());
+    if (got < 0) return Fail(5, "Error in fseek() of Extra Data Set");
+    if (got < static_cast<std::int64_t>(sizeof(double) * block.size()))
+      return Fail(6, "Error in fread() of Extra Data.");
+    double lat = 0, lon = 0;
+    GridCellToPosition(h, cell.column, cell.row, lat, lon);
+    if (!Within(block[0], lat, 0.1 * h.dLat) || !Within(block[1], lon, 0.1 * h.dLong))
+      return Fail(7, "Problem with the lat,lng calculation or extra data read");
+    return 0;
+  });
 }
 
 int LoadGridPointConstants(const GridHeader& h, const LookupRequest& request, PointData& point) {
@@ -619,30 +711,29 @@ int LoadGridPointConstants(const GridHeader& h, const LookupRequest& request, Po
   }
 
   DataFile& file = HarmonicsFile();
-  if (!file.open(request.harmonicsPath)) {
-    ShowMessageBox("Harmonics data file missing");
-    return 1;
-  }
-
-  point.constantsMade = false;
-  if (request.mode == 0) {
-    const double* values = nullptr;
+  const RecordMessages& messages = request.mode == 0 ? kNearestMessages : kCornerMessages;
+  return MakeRequest(file, request.harmonicsPath, "Harmonics data file missing", messages.readPosition, [&] {
+    point.constantsMade = false;
+    const int header = HeaderHolds(file, h, messages);
+    if (header != 0) return header;
+    if (request.mode == 0) {
+      const double* values = nullptr;
+      const int status =
+          ReadPhasors(file, h, nearest, true, kNearestMessages, nullptr, values, point.availability, &point.constants);
+      if (status != 0) return status;
+      point.constantsMade = true;
+      const std::size_t n = static_cast<std::size_t>(h.nconst);
+      for (int q = 0; q < 6; ++q)
+        std::memcpy(point.phasors.block(q), values + static_cast<std::size_t>(q) * n, n * sizeof(double));
+      if (point.availability == (kNoHeight | kNoStream)) return 8;
+      return 0;
+    }
     const int status =
-        ReadPhasors(file, h, nearest, true, kNearestMessages, nullptr, values, point.availability, &point.constants);
-    if (status != 0) return status;
-    point.constantsMade = true;
-    const std::size_t n = static_cast<std::size_t>(h.nconst);
-    for (int q = 0; q < 6; ++q)
-      std::memcpy(point.phasors.block(q), values + static_cast<std::size_t>(q) * n, n * sizeof(double));
-    if (point.availability == (kNoHeight | kNoStream)) return 8;
-    return 0;
-  }
-
-  const int status =
-      InterpolateCorners(file, h, request, nearest, point.gridLatitude, point.gridLongitude, point.phasors);
-  // Every corner that entered the result had height and stream data.
-  if (status <= 0) point.availability = 0;
-  return status;
+        InterpolateCorners(file, h, request, nearest, point.gridLatitude, point.gridLongitude, point.phasors);
+    // Every corner that entered the result had height and stream data.
+    if (status <= 0) point.availability = 0;
+    return status;
+  });
 }
 
 const PointConstants& PointAmplitudes(PointData& point, int count) {
@@ -667,14 +758,14 @@ int CheckGridPoint(const GridHeader& h, const char* harmonicsPath, double latitu
   if (range != 0) return range;
   const GridCell cell = PositionToGridCell(h, latitude, longitude);
   DataFile& file = HarmonicsFile();
-  if (!file.open(harmonicsPath)) {
-    ShowMessageBox("Harmonics data file missing");
-    return 1;
-  }
-  static PointConstants constants;
-  const int status = ReadRecord(file, h, cell, true, kNearestMessages, constants);
-  if (status != 0) return status;
-  return Availability(constants) == (kNoHeight | kNoStream) ? 8 : 0;
+  return MakeRequest(file, harmonicsPath, "Harmonics data file missing", kNearestMessages.readPosition, [&] {
+    const int header = HeaderHolds(file, h, kNearestMessages);
+    if (header != 0) return header;
+    static PointConstants constants;
+    const int status = ReadRecord(file, h, cell, true, kNearestMessages, constants);
+    if (status != 0) return status;
+    return Availability(constants) == (kNoHeight | kNoStream) ? 8 : 0;
+  });
 }
 
 }  // namespace ebc

@@ -19,6 +19,7 @@ struct GridHeader {
   std::array<int, kConstituentCount> numbers{};  // constituent numbers in file order
   std::int64_t headerSize = 0;
   std::int64_t recordSize = 0;
+  std::array<unsigned char, 44 + 4 * kConstituentCount> bytes{};  // the header as read
 
   double east() const { return west + (ncols - 1) * dLong; }
   double south() const { return north - (nrows - 1) * dLat; }
@@ -89,6 +90,8 @@ int CheckRange(const GridHeader& header, double latitude, double longitude);
 
 // Fills `point` for the request. Statuses: 0, -1, -2, -3 (interpolation corners missing),
 // 1, 3, 4, 5, 6, 7, 8, 12, 13. The grid position is filled once the range check passed.
+// A file that changes while a request reads it is read again; one that never holds still gives
+// 6, and one that no longer starts with the header read at set-up gives 7.
 int LoadGridPointConstants(const GridHeader& header, const LookupRequest& request, PointData& point);
 
 // The point's amplitudes and phases (degrees) for its first `count` constituents.

@@ -4,6 +4,7 @@
 #include "tests/engine/GridWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -123,6 +124,25 @@ void BM_SingleNearest(benchmark::State& state) { Single(state, 0, EBC_HEIGHT | E
 void BM_SingleInterpolated7(benchmark::State& state) { Single(state, 1, EBC_HEIGHT | EBC_STREAM, 7); }
 void BM_SetFileAndInterpolateStream7(benchmark::State& state) { Single(state, 1, EBC_STREAM, 7, true); }
 
+// The same predictions from a file that has only just changed (touched every 1000 calls): the
+// engine then reads every record it uses, and reads it again to make sure the file held still.
+void BM_SingleInterpolatedFileChangedLately(benchmark::State& state) {
+  SetUp(state);
+  const std::string& path = GridFile();
+  int i = 0;
+  for (auto _ : state) {
+    if (i % 1000 == 0) ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    double lat = 51.9 - 0.0137 * (i % 100);
+    double lon = -5.95 + 0.0241 * (i % 113);
+    double h = 0, u = 0, v = 0, s = 0, d = 0;
+    const int status = EBC_DoPrediction(EBC_HEIGHT | EBC_STREAM, 1, &lat, &lon, 1 + i % 28, 1 + i % 12, 2025, i % 24,
+                                        i % 60, 0, 0.0, 0.0, &h, &u, &v, &s, &d);
+    if (status > 0) state.SkipWithError("prediction failed");
+    benchmark::DoNotOptimize(h);
+    ++i;
+  }
+}
+
 // One stat() of a file, the least a prediction pays to notice a data file replaced at its path.
 void BM_StatOfTheDataFile(benchmark::State& state) {
   const std::string& path = GridFile();
@@ -141,4 +161,5 @@ BENCHMARK(BM_SingleInterpolatedStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SingleNearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SingleInterpolated7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetFileAndInterpolateStream7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SingleInterpolatedFileChangedLately)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatOfTheDataFile)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -269,6 +270,70 @@ TEST_F(StreamAtTest, AHostileHarmonicsFileIsRefusedAtOnce) {
     hostile::Remove(path.string());
   }
   ::alarm(0);
+}
+
+// A grid file whose header describes no grid, or that is shorter than the grid its header
+// describes (cut short, or still being written), is refused with its path and why in words,
+// before the engine is asked.
+TEST_F(StreamAtTest, AGridCutShortOrWithoutAGridHeaderIsToldInWords) {
+  const fs::path path = m_folder / "dlldata.dat";
+  WriteGrid(path);
+  const std::uintmax_t whole = fs::file_size(path);
+  struct Case {
+    const char* name;
+    std::uintmax_t keep;  // bytes of the grid left; 0: zeros in place of the header
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut in the records", whole / 2, "shorter than the grid its header describes"},
+      {"one byte short", whole - 1, "shorter than the grid its header describes"},
+      {"cut in the header", 30, "too short"},
+      {"zeros", 0, "its header describes no grid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteGrid(path);
+    if (c.keep == 0) {
+      ASSERT_TRUE(hostile::Make(path.string(), hostile::kZeros));
+    } else {
+      fs::resize_file(path, c.keep);
+    }
+    const std::string problem = GetHarmonicsFileProblem(path.string()).GetStdString();
+    EXPECT_NE(problem.find("\"" + path.string() + "\" cannot be used: "), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+    const unsigned long before = CEngineLock::TimesTaken();
+    STREAM_DIAGNOSTIC why;
+    CalcStreamAt(CPosition(50, -5), CQsDateTime(2026, 6, 15, 10, 20, 0), &why);
+    EXPECT_FALSE(why.engineCalled);
+    EXPECT_EQ(CEngineLock::TimesTaken(), before);
+    EXPECT_EQ(why.message, problem);
+  }
+  WriteGrid(path);
+  EXPECT_TRUE(GetHarmonicsFileProblem(path.string()).IsEmpty());
+}
+
+// Each engine fault of a whole-looking grid is said in words, with the file's path, never as a
+// status number.
+TEST_F(StreamAtTest, EngineFaultsOfTheGridAreSaidInWords) {
+  const fs::path path = m_folder / "dlldata.dat";
+  WriteGrid(path);
+  std::set<std::string> said;
+  for (const int status : {EBC_ERR_FILE_OPEN, EBC_ERR_SEEK, EBC_ERR_READ, EBC_ERR_POSITION_CHECK, EBC_ERR_PATH,
+                           EBC_ERR_NO_HARMONICS_FILE}) {
+    const std::string text = DescribeHarmonicsFileFault(path.string(), status).GetStdString();
+    EXPECT_EQ(text.rfind("The tidal-stream data file \"" + path.string() + "\" cannot be used: ", 0), 0u) << text;
+    const std::string reason = text.substr(text.find("cannot be used"));
+    EXPECT_EQ(reason.find("status"), std::string::npos) << text;
+    EXPECT_EQ(reason.find(std::to_string(status)), std::string::npos) << text;
+    said.insert(text);
+  }
+  EXPECT_EQ(said.size(), 5u) << "statuses 1 and 11 both mean the file could not be set up";
+  const std::string changing = DescribeHarmonicsFileFault(path.string(), EBC_ERR_READ, true).GetStdString();
+  EXPECT_NE(changing.find("kept changing while it was read"), std::string::npos) << changing;
+  // A damaged file's own problem comes first.
+  fs::resize_file(path, fs::file_size(path) / 2);
+  EXPECT_NE(DescribeHarmonicsFileFault(path.string(), EBC_ERR_READ).GetStdString().find("shorter than the grid"),
+            std::string::npos);
 }
 
 TEST_F(StreamAtTest, LongDataPathIsRefusedNotCut) {
