@@ -399,13 +399,16 @@ CString CMainFrame::SaveUserFiles() {
     add(right->TideLog().GetLastProblem());
   if (left && !left->RoutesTree().IsFileBlocked() && !left->RoutesTree().SaveRoutes(FALSE))
     add(left->RoutesTree().GetProblem());
+  // The settings are written once, when the outermost deferral ends: that end says whether
+  // they were saved (the inner one, in WriteSettings, only counts down).
   CProfileStore& store = App()->GetProfileStore();
   store.BeginDeferredWrites();
   if (right) right->Map().SaveViewExtentsIfShown();
   m_portHistory.Save();
-  const BOOL settings = WriteSettings(FALSE);
-  store.EndDeferredWrites();
-  if (!settings) add("Your settings could not be saved to \"" + store.GetPath() + "\": " + store.GetLastError());
+  const BOOL written = WriteSettings(FALSE);
+  const BOOL saved = store.EndDeferredWrites();
+  if ((!written || !saved) && !store.IsFileBlocked())
+    add("Your settings could not be saved to \"" + store.GetPath() + "\": " + store.GetLastError());
   return problems;
 }
 
