@@ -291,7 +291,17 @@ void CMainFrame::LoadUserFiles() {
   const CString settingsProblem = App()->GetProfileStore().GetLoadProblem();
   if (!settingsProblem.IsEmpty()) AfxMessageBox(settingsProblem, MB_OK | MB_ICONEXCLAMATION);
   const CString folderProblem = AfxGetUserDataFolderProblem();
-  if (!folderProblem.IsEmpty()) AfxMessageBox(folderProblem, MB_OK | MB_ICONEXCLAMATION);
+  const CString lockProblem = AfxGetInstanceLockProblem();
+  if (!folderProblem.IsEmpty()) {
+    AfxMessageBox(folderProblem, MB_OK | MB_ICONEXCLAMATION);
+  } else if (!AfxOwnsInstance() && !lockProblem.IsEmpty()) {
+    // Said once: another copy that can't take the lock either still finds this one, but one
+    // reaching the folder some other way would not.
+    AfxMessageBox("Neapwise runs without the lock that keeps a second copy of it from your files: " + lockProblem +
+                      ".\n\nSo that nothing of another copy's is lost, a tidal log or routes file that "
+                      "changed on disk since Neapwise read it is not written over; you are told instead.",
+                  MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 void CMainFrame::StartGps() {
