@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
@@ -58,8 +59,8 @@ std::string SocketName(LPCTSTR lpszLockPath) {
     h ^= c;
     h *= 1099511628211ull;
   }
-  char name[64];
-  std::snprintf(name, sizeof name, "neapwise-instance-%016llx", h);
+  char name[80];
+  std::snprintf(name, sizeof name, "neapwise-instance-%lu-%016llx", (unsigned long)::getuid(), h);
   return name;
 }
 
@@ -148,7 +149,8 @@ bool Parse(const char* text, AFX_RUNNING_INSTANCE* pOther) {
   return true;
 }
 
-// What the copy that has the name published; false when none answers.
+// What the copy that has the name published; false when none answers, or when what answers is
+// not this user's (abstract names have no owner: anyone may take one).
 bool AskAnnouncer(const std::string& name, AFX_RUNNING_INSTANCE* pOther) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -173,10 +175,11 @@ bool AskAnnouncer(const std::string& name, AFX_RUNNING_INSTANCE* pOther) {
   socklen_t peerLen = sizeof peer;
   const bool known = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLen) == 0 && peer.pid > 0;
   ::close(fd);
+  if (!known || peer.uid != ::getuid()) return false;
   if (Parse(text, pOther)) return true;
   // Still starting: its process is all there is to know.
-  if (pOther && known) pOther->nPid = peer.pid;
-  return known;
+  if (pOther) pOther->nPid = peer.pid;
+  return true;
 }
 
 // Opens the lock file without following a link or blocking on a pipe in its place; -1 when it
@@ -242,10 +245,8 @@ AfxInstanceClaim AfxClaimInstance(LPCTSTR lpszLockPath, AFX_RUNNING_INSTANCE* pO
   int sock = -1;
   if (!name.empty()) {
     sock = Announce(name);
-    if (sock < 0 && errno == EADDRINUSE) {
-      AskAnnouncer(name, pOther);
-      return afxInstanceRunning;
-    }
+    if (sock < 0 && errno == EADDRINUSE && AskAnnouncer(name, pOther)) return afxInstanceRunning;
+    // Taken by no copy of this user's: the lock file alone decides.
   }
   const int fd = OpenLockFile(lpszLockPath);
   if (fd < 0) {
