@@ -22,7 +22,7 @@
 // zone (a change of summer time makes a day 23 or 25 hours long).
 //
 // A zone CODE is that of the port table: whole hours from -12 to 14, or hours and a half as
-// hhmm (930, -330). A bad argument is named on standard error above the usage, status 2; a port,
+// hhmm from -1130 to 1230 (930, -330). A bad argument is named on standard error above the usage, status 2; a port,
 // a day or a table file that cannot be had is named there too, status 1, before anything is
 // printed. Output that cannot be written (a full disk, a closed pipe) is named there as well,
 // status 1; lines are written whole, and one cut short on a regular file is taken back off it.
