@@ -293,7 +293,17 @@ void CMainFrame::LoadUserFiles() {
   const CString settingsProblem = App()->GetProfileStore().GetLoadProblem();
   if (!settingsProblem.IsEmpty()) AfxMessageBox(settingsProblem, MB_OK | MB_ICONEXCLAMATION);
   const CString folderProblem = AfxGetUserDataFolderProblem();
-  if (!folderProblem.IsEmpty()) AfxMessageBox(folderProblem, MB_OK | MB_ICONEXCLAMATION);
+  const CString lockProblem = AfxGetInstanceLockProblem();
+  if (!folderProblem.IsEmpty()) {
+    AfxMessageBox(folderProblem, MB_OK | MB_ICONEXCLAMATION);
+  } else if (!AfxOwnsInstance() && !lockProblem.IsEmpty()) {
+    // Said once: another copy that can't take the lock either still finds this one, but one
+    // reaching the folder some other way would not.
+    AfxMessageBox("Neapwise runs without the lock that keeps a second copy of it from your files: " + lockProblem +
+                      ".\n\nSo that nothing of another copy's is lost, a tidal log or routes file that "
+                      "changed on disk since Neapwise read it is not written over; you are told instead.",
+                  MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 void CMainFrame::StartGps() {
@@ -401,13 +411,16 @@ CString CMainFrame::SaveUserFiles() {
     add(right->TideLog().GetLastProblem());
   if (left && !left->RoutesTree().IsFileBlocked() && !left->RoutesTree().SaveRoutes(FALSE))
     add(left->RoutesTree().GetProblem());
+  // The settings are written once, when the outermost deferral ends: that end says whether
+  // they were saved (the inner one, in WriteSettings, only counts down).
   CProfileStore& store = App()->GetProfileStore();
   store.BeginDeferredWrites();
   if (right) right->Map().SaveViewExtentsIfShown();
   m_portHistory.Save();
-  const BOOL settings = WriteSettings(FALSE);
-  store.EndDeferredWrites();
-  if (!settings) add("Your settings could not be saved to \"" + store.GetPath() + "\": " + store.GetLastError());
+  const BOOL written = WriteSettings(FALSE);
+  const BOOL saved = store.EndDeferredWrites();
+  if ((!written || !saved) && !store.IsFileBlocked())
+    add("Your settings could not be saved to \"" + store.GetPath() + "\": " + store.GetLastError());
   return problems;
 }
 

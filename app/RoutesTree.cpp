@@ -76,6 +76,7 @@ void CRoutesTree::LoadRoutes() {
   CMapRouteList routes;
   const ROUTES_LOAD info = CRoutesFile::Load(m_strFile, routes);
   m_bFileBlocked = info.bBlocked;
+  m_stamp = AfxStampUserFile(m_strFile);
   // Laid out once at the end rather than after every route.
   SetRedraw(FALSE);
   for (auto& r : routes) AddRoute(r.release());
@@ -91,11 +92,14 @@ BOOL CRoutesTree::SaveRoutes(BOOL bReport) {
   CString problem;
   if (m_bFileBlocked) {
     problem = "The routes were not saved: \"" + m_strFile + "\" could not be read at start-up and is left as it is.";
+  } else if (AfxUserFileChangedSince(m_strFile, m_stamp)) {
+    // Written by someone else since it was read (or last saved): theirs is not lost.
+    problem = AfxChangedOnDiskProblem("The routes were not saved", m_strFile);
   } else {
     std::vector<const CMapRoute*> routes;
     for (CMapRoute* r : GetRoutes()) routes.push_back(r);
     m_bSaving = TRUE;
-    CRoutesFile::Save(m_strFile, routes, &problem);
+    if (CRoutesFile::Save(m_strFile, routes, &problem)) m_stamp = AfxStampUserFile(m_strFile);
     m_bSaving = FALSE;
   }
   m_strProblem = problem;

@@ -5,6 +5,7 @@
 
 #include "chart/ChartRoutes.h"
 #include "chart/RoutesFile.h"
+#include "model/UserFile.h"
 #include "platform/ui/AfxWin.h"
 
 #include <memory>
@@ -94,6 +95,7 @@ class CRoutesTree : public CTreeCtrl, public IRouteList {
   CMapRoute* m_pContextRoute = nullptr;
   CString m_strFile;
   BOOL m_bFileBlocked = FALSE;
+  USERFILE_STAMP m_stamp;  // the file as read or last saved: one changed since is not written over
   CString m_strProblem;
   BOOL m_bSaveOnDestroy = TRUE;
   CString m_strReported;  // the failure last told, so each edit does not tell it again

@@ -1,5 +1,7 @@
 #include "model/UserFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace {
@@ -95,4 +97,28 @@ BOOL AfxSaveUserFile(LPCTSTR lpszPath, const std::function<void(CArchive&)>& wri
   if (pstrProblem)
     *pstrProblem = CString(lpszWhat) + " could not be saved to \"" + CString(lpszPath) + "\": " + problem;
   return FALSE;
+}
+
+USERFILE_STAMP AfxStampUserFile(LPCTSTR lpszPath) {
+  USERFILE_STAMP stamp;
+  struct stat st;
+  if (lpszPath == nullptr || ::stat(lpszPath, &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+  stamp.bExists = true;
+  stamp.nDevice = st.st_dev;
+  stamp.nInode = st.st_ino;
+  stamp.nSize = (unsigned long long)st.st_size;
+  stamp.nModifiedNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  stamp.nChangedNs = (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+BOOL AfxUserFileChangedSince(LPCTSTR lpszPath, const USERFILE_STAMP& stamp) {
+  const USERFILE_STAMP now = AfxStampUserFile(lpszPath);
+  return now.bExists && !(now == stamp);
+}
+
+CString AfxChangedOnDiskProblem(LPCTSTR lpszNotSaved, LPCTSTR lpszPath) {
+  return CString(lpszNotSaved) + ": \"" + CString(lpszPath) +
+         "\" changed on disk since Neapwise read it, perhaps by another copy of Neapwise, and is left "
+         "as it is so that nothing in it is lost. Start Neapwise again to read it.";
 }

@@ -29,3 +29,20 @@ BOOL AfxKeepUserFileAside(LPCTSTR lpszPath, CString& rstrProblem, CString& rstrM
 // Saves what write puts into the archive; lpszWhat names the content in the message ("The routes").
 BOOL AfxSaveUserFile(LPCTSTR lpszPath, const std::function<void(CArchive&)>& write, LPCTSTR lpszWhat,
                      CString* pstrProblem);
+
+// What is on disk at a path now: which regular file, its size and its last changes (nothing
+// when no regular file is there).
+struct USERFILE_STAMP {
+  bool bExists = false;
+  unsigned long long nDevice = 0, nInode = 0, nSize = 0;
+  long long nModifiedNs = 0, nChangedNs = 0;
+  bool operator==(const USERFILE_STAMP&) const = default;
+};
+USERFILE_STAMP AfxStampUserFile(LPCTSTR lpszPath);
+// TRUE when a file is there now that is not the one stamped: written, replaced or put there
+// by someone else since. Nothing there, or something that is no file, is no one's work.
+BOOL AfxUserFileChangedSince(LPCTSTR lpszPath, const USERFILE_STAMP& stamp);
+
+// Why a file that changed on disk since the program read it was not written over, ready to
+// show, after lpszNotSaved ("The routes were not saved").
+CString AfxChangedOnDiskProblem(LPCTSTR lpszNotSaved, LPCTSTR lpszPath);

@@ -299,6 +299,7 @@ BOOL CTideLogWnd::LoadLog(LPCTSTR lpszPath) {
   m_strReported.Empty();
   m_bFileBlocked = info.bBlocked;
   m_strBlockedPath = info.bBlocked ? CString(lpszPath) : CString();
+  m_stamp = AfxStampUserFile(lpszPath);
   m_strProblem = info.strProblem;
   Relayout();
   if (m_hWnd) Invalidate(FALSE);
@@ -319,7 +320,11 @@ BOOL CTideLogWnd::SaveLog(LPCTSTR lpszPath, BOOL bReport) {
   if (m_bFileBlocked && m_strBlockedPath == lpszPath) {
     problem = "The tidal log was not saved: \"" + CString(lpszPath) +
               "\" could not be read at start-up and is left as it is.";
+  } else if (m_strFile == lpszPath && AfxUserFileChangedSince(lpszPath, m_stamp)) {
+    // Written by someone else since it was read (or last saved): theirs is not lost.
+    problem = AfxChangedOnDiskProblem("The tidal log was not saved", lpszPath);
   } else if (CTideLogFile::Save(lpszPath, GetFileRows(), &problem)) {
+    if (m_strFile == lpszPath) m_stamp = AfxStampUserFile(lpszPath);
     m_strProblem.Empty();
     m_strReported.Empty();
     return TRUE;

@@ -5,6 +5,7 @@
 
 #include "model/Prediction.h"
 #include "model/TideLogFile.h"
+#include "model/UserFile.h"
 #include "platform/ui/AfxWin.h"
 #include "resources/ResourceIds.h"
 #include "views/DatePopup.h"
@@ -213,6 +214,7 @@ class CTideLogWnd : public CWnd, public IRightPage {
   CString m_strProblem;
   BOOL m_bHorzBarShown = TRUE, m_bVertBarShown = TRUE;  // created with both
   BOOL m_bFileBlocked = FALSE;                          // a log file that could be neither read nor kept aside
+  USERFILE_STAMP m_stamp;  // the file as read or last saved: one changed since is not written over
   CString m_strBlockedPath;
   BOOL m_bLoaded = FALSE;  // m_strFile was read: changes are saved to it
   BOOL m_bLoading = FALSE;

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -753,13 +754,28 @@ BOOL AfxMoveFileAside(LPCTSTR lpszFileName, CString* pstrNewName) {
   if (lpszFileName == nullptr) return FALSE;
   struct stat st;
   if (::lstat(lpszFileName, &st) != 0) return FALSE;
-  CString base(lpszFileName);
+  // A kept copy is the user's: never replaced, however many there are. The rename itself refuses
+  // a name taken meanwhile, so two copies of the program can't pick the same one.
+  const CString base(lpszFileName);
   CString target = base + ".bad";
-  for (int i = 2; i <= 99 && ::lstat(target, &st) == 0; ++i) target.Format("%s.bad%d", base.GetString(), i);
-  if (::lstat(target, &st) == 0) target = base + ".bad";  // all taken: the oldest copy gives way
-  if (::rename(lpszFileName, target) != 0) return FALSE;
-  if (pstrNewName) *pstrNewName = target;
-  return TRUE;
+  for (long i = 2; i <= 1000000; ++i) {
+    if (::renameat2(AT_FDCWD, lpszFileName, AT_FDCWD, target, RENAME_NOREPLACE) == 0) {
+      if (pstrNewName) *pstrNewName = target;
+      return TRUE;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without the no-replace rename: look first.
+      if (::lstat(target, &st) != 0 && errno == ENOENT) {
+        if (::rename(lpszFileName, target) != 0) return FALSE;
+        if (pstrNewName) *pstrNewName = target;
+        return TRUE;
+      }
+    } else if (errno != EEXIST) {
+      return FALSE;
+    }
+    target.Format("%s.bad%ld", base.GetString(), i);
+  }
+  return FALSE;
 }
 
 void AfxRemoveStaleTemporaries(LPCTSTR lpszFileName) {

@@ -208,8 +208,8 @@ class CSafeSaveFile : public CFile {
 // Writes a whole file safely (as CSafeSaveFile). FALSE with pError filled on failure.
 BOOL AfxSaveFileSafely(LPCTSTR lpszFileName, const void* lpData, size_t nBytes, CFileException* pError = nullptr);
 
-// Moves a bad file aside: x -> x.bad (or x.bad2, x.bad3 ... when those exist). TRUE when moved;
-// the new name goes to pstrNewName.
+// Moves a bad file aside: x -> x.bad (or the first free of x.bad2, x.bad3 ...); a kept copy is
+// never replaced. TRUE when moved; the new name goes to pstrNewName.
 BOOL AfxMoveFileAside(LPCTSTR lpszFileName, CString* pstrNewName = nullptr);
 
 // Removes what saves of lpszFileName that were killed half-way left beside it (see CSafeSaveFile);

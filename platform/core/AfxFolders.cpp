@@ -109,7 +109,24 @@ CString AfxGetUserDataFolder() {
 CString AfxGetUserDataFolderProblem() {
   const CString folder = AfxGetUserDataFolderPath();
   errno = 0;
-  if (AfxCreateFolder(folder)) return CString();
+  if (AfxCreateFolder(folder)) {
+    // A folder that takes no new file (read-only, or a read-only file system) is said now,
+    // not first when the files are saved at the end.
+    std::string probe = std::string(folder.GetString()) + "/.neapwise-write-check-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      return CString();
+    }
+    const int err = errno;
+    CString s;
+    s.Format(
+        "Neapwise cannot write in the folder for your own files, \"%s\" (%s). Changes to the "
+        "tidal log and the routes cannot be saved while that lasts.",
+        folder.GetString(), std::strerror(err));
+    return s;
+  }
   const int err = errno;
   CString why;
   if (err == EEXIST || err == 0)

@@ -8,8 +8,8 @@
 CString AfxGetUserDataFolder();
 // Where the per-user data folder is, whether or not it exists.
 CString AfxGetUserDataFolderPath();
-// Empty when the per-user data folder exists or could be made; else why not and where the
-// user's files would have gone, ready to show.
+// Empty when the per-user data folder exists or could be made, and takes new files; else why
+// not and where the user's files would have gone, ready to show.
 CString AfxGetUserDataFolderProblem();
 
 // The per-user settings folder: $XDG_CONFIG_HOME/Neapwise (~/.config/Neapwise when unset).

@@ -510,6 +510,11 @@ CString CProfileStore::GetLoadProblem() const {
   return m_strLoadProblem;
 }
 
+BOOL CProfileStore::IsFileBlocked() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_bReadFailed;
+}
+
 CString CProfileStore::GetMovedAsidePath() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_strMovedAside;

@@ -47,6 +47,8 @@ class CProfileStore {
   // what became of the file and that the settings are at their defaults, ready to show;
   // empty when they were read (or there were none).
   CString GetLoadProblem() const;
+  // The file there could not be read nor moved aside, so it is never written (said at load).
+  BOOL IsFileBlocked() const;
 
  private:
   struct Entry {

@@ -112,7 +112,7 @@ BOOL AfxActivateRunningInstance(const AFX_RUNNING_INSTANCE& other) {
 }
 
 void AfxPublishMainWindow(CWnd* pWnd) {
-  if (!AfxOwnsInstance() || !pWnd) return;
+  if (!pWnd) return;
   QWidget* w = AfxWidgetOf(pWnd->GetSafeHwnd());
   const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
   AfxPublishInstanceWindow(x11 && w ? (unsigned long)w->internalWinId() : 0);

@@ -62,15 +62,42 @@ TEST_F(ClosingProgram, AFailedSaveIsAskedAboutWhileTheFrameShowsAndSavedOnRetry)
   EXPECT_NE(std::string::npos, ProfileText().find("LastPort=" + std::to_string(port))) << ProfileText();
 }
 
+// The settings are told like the other files: here a folder stands where the settings file
+// goes, which stops root as well.
+TEST_F(ClosingProgram, SettingsThatCannotBeSavedAreAskedAboutAndSavedOnRetry) {
+  ASSERT_NE(nullptr, Start());
+  const int port = PortIndex("Aberdeen");
+  ClickPort(port);
+  std::error_code ec;
+  fs::remove(Conf(), ec);
+  fs::create_directories(Conf() / "in the way");
+  const std::vector<Prompt> prompts = CloseAnswering([&](int n) {
+    if (n == 1) fs::remove_all(Conf());
+    return IDRETRY;
+  });
+  ASSERT_EQ(1u, prompts.size());
+  EXPECT_TRUE(prompts[0].frameShown);
+  EXPECT_EQ((UINT)MB_RETRYCANCEL, prompts[0].type & MB_TYPEMASK);
+  EXPECT_NE(std::string::npos, prompts[0].text.find("settings")) << prompts[0].text;
+  EXPECT_NE(std::string::npos, prompts[0].text.find(Conf().string())) << prompts[0].text;
+  EXPECT_NE(std::string::npos, ProfileText().find("LastPort=" + std::to_string(port))) << ProfileText();
+}
+
 TEST_F(ClosingProgram, CancelClosesWithoutSavingAndWithoutAnotherWord) {
   ASSERT_NE(nullptr, Start());
+  ClickPort(PortIndex("Aberdeen"));
   BlockSaves();
+  std::error_code ec;
+  fs::remove(Conf(), ec);
+  fs::create_directories(Conf() / "in the way");
   const std::vector<Prompt> prompts = CloseAnswering([](int) { return IDCANCEL; });
   ASSERT_EQ(1u, prompts.size()) << prompts.back().text;
   EXPECT_TRUE(prompts[0].frameShown);
+  EXPECT_NE(std::string::npos, prompts[0].text.find("settings")) << prompts[0].text;
   // What stood in the way is left as it was.
   EXPECT_TRUE(fs::is_directory(Log() / "in the way"));
   EXPECT_TRUE(fs::is_directory(Routes() / "in the way"));
+  EXPECT_TRUE(fs::is_directory(Conf() / "in the way"));
 }
 
 TEST_F(ClosingProgram, WhatSavesClosesWithoutAWord) {

@@ -120,4 +120,82 @@ TEST(TwoCopies, TheSecondBringsTheFirstForwardAndLeavesItsFilesAlone) {
   EXPECT_EQ(CString("Solent"), routes[0]->GetName());
 }
 
+// Where no lock file can be had (a folder has its name), the first copy runs and says so, and
+// a second still finds it, brings it forward and ends, writing nothing.
+TEST(TwoCopies, WithoutALockFileTheSecondStillFindsTheFirst) {
+  const std::string xdotool = FindTool("xdotool"), xprop = FindTool("xprop");
+  if (FindTool("Xvfb").empty() || FindTool("openbox").empty() || xprop.empty() || xdotool.empty())
+    GTEST_SKIP() << "no Xvfb, openbox, xprop or xdotool installed";
+  test_support::CXvfb server("1280x800x24");
+  if (!server.Running()) GTEST_SKIP() << "Xvfb did not start";
+  test_support::COpenbox wm(server.Display(), 40);
+  ASSERT_TRUE(wm.Running()) << "openbox did not take the screen";
+  const test_support::CTempFolder folder("neapwise-nolock");
+  const fs::path& root = folder.Path();
+  ASSERT_FALSE(root.empty());
+  const fs::path data = root / "data" / "Neapwise";
+  fs::create_directories(data / "neapwise.lock");
+  CMapRoute solent;
+  solent.SetName("Solent");
+  solent.AppendPoint(50.75, -1.3, "Cowes");
+  solent.AppendPoint(50.7, -1.1, "Bembridge");
+  ASSERT_TRUE(CRoutesFile::Save(CString((data / "routes.dat").c_str()), {&solent}));
+  const std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                        "XDG_DATA_HOME=" + (root / "data").string(),
+                                        "XDG_RUNTIME_DIR=" + root.string()};
+  pid_t first = test_support::SpawnOnDisplay({NEAPWISE_PROGRAM}, server.Display(), env);
+  ASSERT_GT(first, 0);
+  struct Stop {
+    pid_t& pid;
+    ~Stop() { test_support::StopProcess(pid); }
+  } stop{first};
+  const std::string disp = "DISPLAY=:" + server.Display() + " ";
+  auto active = [&] { return FirstId(Output(disp + xprop + " -root _NET_ACTIVE_WINDOW 2>/dev/null")); };
+  // The first copy says at start-up that it runs without the lock; the user answers it. Its
+  // frame is then found as a second copy finds it, without the lock file.
+  const std::string lock = (data / "neapwise.lock").string();
+  unsigned long frame = 0;
+  int answered = 0;
+  ASSERT_TRUE(WaitUntil(30000, [&] {
+    AFX_RUNNING_INSTANCE other;
+    if (AfxReadRunningInstance(lock.c_str(), &other) && other.nPid == first && other.bShown && other.nWindow) {
+      frame = other.nWindow;
+      return true;
+    }
+    const unsigned long a = active();
+    const std::string pid = a ? Output(disp + xprop + " -id " + std::to_string(a) + " _NET_WM_PID 2>/dev/null") : "";
+    if (pid.find("= " + std::to_string(first)) != std::string::npos) {
+      Output(disp + xdotool + " key --window " + std::to_string(a) + " Return 2>/dev/null");
+      ++answered;
+    }
+    return false;
+  })) << "the first copy published no window";
+  EXPECT_GE(answered, 1) << "the first copy did not say it runs without the lock";
+  Output(disp + xdotool + " windowminimize --sync " + std::to_string(frame) + " 2>/dev/null");
+  ASSERT_TRUE(WaitUntil(10000, [&] { return active() != frame; }));
+
+  const std::map<std::string, std::string> before = Snapshot(root / "data");
+  const std::map<std::string, std::string> settingsBefore = Snapshot(root / "config");
+  pid_t second = test_support::SpawnOnDisplay({NEAPWISE_PROGRAM}, server.Display(), env);
+  ASSERT_GT(second, 0);
+  int status = -1;
+  ASSERT_TRUE(WaitUntil(30000, [&] { return ::waitpid(second, &status, WNOHANG) == second; }))
+      << "the second copy did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  auto frameActive = [&] {
+    const unsigned long a = active();
+    return a == frame ||
+           (a &&
+            FirstId(Output(disp + xprop + " -id " + std::to_string(a) + " WM_TRANSIENT_FOR 2>/dev/null")) == frame);
+  };
+  EXPECT_TRUE(WaitUntil(10000, frameActive)) << "the first copy's window is not active";
+  EXPECT_EQ(before, Snapshot(root / "data")) << "the second copy wrote the user's files";
+  EXPECT_EQ(settingsBefore, Snapshot(root / "config")) << "the second copy wrote the settings";
+  EXPECT_EQ(0, ::waitpid(first, nullptr, WNOHANG)) << "the first copy ended";
+  CMapRouteList routes;
+  ASSERT_EQ(ROUTES_LOAD::ok, CRoutesFile::Load(CString((data / "routes.dat").c_str()), routes).status);
+  ASSERT_EQ(1u, routes.size());
+  EXPECT_EQ(CString("Solent"), routes[0]->GetName());
+}
+
 }  // namespace

@@ -22,11 +22,20 @@
 // zone (a change of summer time makes a day 23 or 25 hours long).
 //
 // A zone CODE is that of the port table: whole hours from -12 to 14, or hours and a half as
-// hhmm (930, -330). A bad argument is named on standard error above the usage, status 2; a port,
+// hhmm from -1130 to 1230 (930, -330). A bad argument is named on standard error above the usage, status 2; a port,
 // a day or a table file that cannot be had is named there too, status 1, before anything is
-// printed. Without arguments the tool prints its usage.
+// printed. Output that cannot be written (a full disk, a closed pipe) is named there as well,
+// status 1; lines are written whole, and one cut short on a regular file is taken back off it.
+// Without arguments the tool prints its usage on standard error; --help prints it on standard
+// output, status 0.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,14 +54,125 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: neapwise-predict --list [--tables DIR]\n"
+    "       neapwise-predict (--port ID | --index N | --name TEXT)... --from YYYY-MM-DD\n"
+    "                        [--to YYYY-MM-DD] [--zone CODE] [--summer on|off|auto]\n"
+    "                        [--step MINUTES] [--raw] [--tables DIR]\n"
+    "       neapwise-predict --help\n";
+
+const char kHelp[] =
+    "\n"
+    "Tide predictions for ports of the program's port table, as the program computes them.\n"
+    "\n"
+    "options:\n"
+    "  --list            list the ports: index, port id, area, kind, zone, latitude,\n"
+    "                    longitude and name, one port a line after a \"#\" header\n"
+    "  --port ID         a port by its id (repeatable)\n"
+    "  --index N         a port by its index in the table, from 0 (repeatable)\n"
+    "  --name TEXT       a port by its exact name (repeatable)\n"
+    "  --from YYYY-MM-DD the first day\n"
+    "  --to YYYY-MM-DD   the last day (default: the first day)\n"
+    "  --zone CODE       the zone the times are in (default: the port's own): whole hours\n"
+    "                    from -12 to 14, or hours and a half as hhmm from -1130 to 1230\n"
+    "  --summer MODE     summer time on, off (default) or auto (the port's own rule, day by day)\n"
+    "  --step MINUTES    also the height every that many minutes, 1 to 1440 (0: none)\n"
+    "  --raw             minutes and heights for programs, as below\n"
+    "  --tables DIR      read 178.bin and 179.bin from DIR instead of the built-in tables\n"
+    "  -h, --help        this text\n"
+    "\n"
+    "output, for each port in the order asked:\n"
+    "  # ID<tab>NAME<tab>zone CODE<tab>summer MODE<tab>table FIRST to LAST\n"
+    "  HW|LW  YYYY-MM-DD HH:MM  METRES   a high or low water, local time of the zone\n"
+    "  H      YYYY-MM-DD HH:MM  METRES   a height of --step\n"
+    "with --raw:\n"
+    "  E MINUTE H|L METRES                a high or low water; MINUTE counts real minutes\n"
+    "                                     from 00:00 of the first day in the zone\n"
+    "  S METRES                           a height of --step, in order from that 00:00\n"
+    "\n"
+    "status: 0 done; 1 a port, a day, a table or the output could not be had or written\n"
+    "(named on standard error, nothing printed but whole lines); 2 a bad argument.\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: neapwise-predict --list [--tables DIR]\n"
-               "       neapwise-predict (--port ID | --index N | --name TEXT)... --from YYYY-MM-DD\n"
-               "                        [--to YYYY-MM-DD] [--zone CODE] [--summer on|off|auto]\n"
-               "                        [--step MINUTES] [--raw] [--tables DIR]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
+
+// Standard output in whole lines: each line is formatted whole into a buffer, and the buffer
+// is written at line ends. A write that fails is reported once and stops the run; on a regular
+// file the line it cut short is taken back off, so what is there is whole lines.
+class Output {
+ public:
+  // False once the output has failed.
+  bool Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    if (m_failed) return false;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0) return Fail(EINVAL);
+    if (static_cast<size_t>(n) >= sizeof line) {
+      std::string longer(static_cast<size_t>(n) + 1, '\0');
+      va_start(args, format);
+      std::vsnprintf(longer.data(), longer.size(), format, args);
+      va_end(args);
+      m_buffer.append(longer.data(), static_cast<size_t>(n));
+    } else {
+      m_buffer.append(line, static_cast<size_t>(n));
+    }
+    return m_buffer.size() < kChunk || Flush();
+  }
+
+  // Writes what is left and closes standard output; false (reported) when any of it failed.
+  bool Finish() {
+    if (!Flush()) return false;
+    if (::close(STDOUT_FILENO) != 0 && errno != EINTR) return Fail(errno);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kChunk = 64 * 1024;
+
+  bool Flush() {
+    if (m_failed) return false;
+    size_t done = 0;
+    while (done < m_buffer.size()) {
+      const ssize_t w = ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        const int err = w < 0 ? errno : EIO;
+        TakeBackCutLine(done);
+        return Fail(err);
+      }
+      done += static_cast<size_t>(w);
+    }
+    m_buffer.clear();
+    return true;
+  }
+
+  // The buffer holds whole lines; of its first `done` bytes, those after the last line end
+  // are a cut line.
+  void TakeBackCutLine(size_t done) {
+    const size_t keep = done == 0 ? 0 : m_buffer.rfind('\n', done - 1) + 1;  // npos + 1 is 0
+    if (keep == done) return;
+    struct stat st;
+    if (::fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const off_t end = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    if (end < 0) return;
+    const off_t cut = end - static_cast<off_t>(done - keep);
+    if (::ftruncate(STDOUT_FILENO, cut) == 0) ::lseek(STDOUT_FILENO, cut, SEEK_SET);
+  }
+
+  bool Fail(int err) {
+    if (!m_failed) std::fprintf(stderr, "neapwise-predict: the output could not be written: %s\n", std::strerror(err));
+    m_failed = true;
+    return false;
+  }
+
+  std::string m_buffer;
+  bool m_failed = false;
+};
 
 void NextDay(int& y, int& m, int& d) {
   if (++d > DaysInMonth(m, y)) {
@@ -61,6 +181,16 @@ void NextDay(int& y, int& m, int& d) {
       m = 1;
       ++y;
     }
+  }
+}
+
+void PreviousDay(int& y, int& m, int& d) {
+  if (--d < 1) {
+    if (--m < 1) {
+      m = 12;
+      --y;
+    }
+    d = DaysInMonth(m, y);
   }
 }
 
@@ -86,11 +216,12 @@ bool ParseDate(const std::string& text, int& y, int& m, int& d) {
 }
 
 // The zone codes of the port table: whole hours from -12 to +14, or hours and a half as hhmm
-// (930, -330). Anything else would be read as some other zone.
+// (930, -330) between -12:00 and +13:00, where the zones of the earth lie. Anything else would
+// be read as some other zone.
 bool IsZoneCode(int code) {
   if (code >= -12 && code <= 14) return true;
   const int a = code < 0 ? -code : code;
-  return a % 100 == 30 && a / 100 >= 1 && a / 100 <= 13;
+  return a % 100 == 30 && a / 100 >= 1 && a / 100 <= (code < 0 ? 11 : 12);
 }
 
 // A table file of --tables DIR: a regular file of a size a table can have.
@@ -119,14 +250,15 @@ namespace {
 
 // One port's days from y0-m0-d0 to y1-m1-d1, its "#" line first. 0, or 1 for a day outside the
 // table.
-int PredictPort(const CAngleFactorDB* angles, const CPortData* port, int zone, const std::string& summerMode, int step,
-                bool raw, int y0, int m0, int d0, int y1, int m1, int d1) {
+int PredictPort(Output& out, const CAngleFactorDB* angles, const CPortData* port, int zone,
+                const std::string& summerMode, int step, bool raw, int y0, int m0, int d0, int y1, int m1, int d1) {
   CQsDateTime first, last;
   angles->GetFirstDate(first);
   angles->GetLastDate(last);
-  std::printf("# %d\t%s\tzone %d\tsummer %s\ttable %04d-%02d-%02d to %04d-%02d-%02d\n", port->GetPortId(),
-              port->GetName().GetString(), zone, summerMode.c_str(), first.GetYear(), first.GetMonth(), first.GetDay(),
-              last.GetYear(), last.GetMonth(), last.GetDay());
+  if (!out.Line("# %d\t%s\tzone %d\tsummer %s\ttable %04d-%02d-%02d to %04d-%02d-%02d\n", port->GetPortId(),
+                port->GetName().GetString(), zone, summerMode.c_str(), first.GetYear(), first.GetMonth(),
+                first.GetDay(), last.GetYear(), last.GetMonth(), last.GetDay()))
+    return 1;
 
   // The day printed and the day before it (no month of predictions): the midnight between them
   // is the day before's to decide, as in the program's table, so an extreme there is printed once.
@@ -158,14 +290,8 @@ int PredictPort(const CAngleFactorDB* angles, const CPortData* port, int zone, c
                                   : CLocalDay::Plain(zone, summerMode == "on" ? 1 : 0);
     };
     const CLocalDay day = localDay(d, m, y);
-    int py = y, pm = m, pd = d - 1;
-    if (pd < 1) {
-      if (--pm < 1) {
-        pm = 12;
-        --py;
-      }
-      pd = DaysInMonth(pm, py);
-    }
+    int py = y, pm = m, pd = d;
+    PreviousDay(py, pm, pd);
     int prevHint = -1, sameHint = -1;
     const CAngleFactorData& dayBefore = angles->FindDayMonthYear(pd, pm, py, prevHint);
     const CAngleFactorData& same = angles->FindDayMonthYear(d, m, y, sameHint);
@@ -186,19 +312,18 @@ int PredictPort(const CAngleFactorDB* angles, const CPortData* port, int zone, c
       const double around =
           (prediction->HeightAt(day, elapsed[i] - 60) + prediction->HeightAt(day, elapsed[i] + 60)) / 2;
       const bool high = h > around;
-      if (raw)
-        std::printf("E %lld %c %.4f\n", dayStart + elapsed[i], high ? 'H' : 'L', h);
-      else
-        std::printf("%s %04d-%02d-%02d %02d:%02d %7.3f\n", high ? "HW" : "LW", y, m, d, t / 60, t % 60, h);
+      const bool written =
+          raw ? out.Line("E %lld %c %.4f\n", dayStart + elapsed[i], high ? 'H' : 'L', h)
+              : out.Line("%s %04d-%02d-%02d %02d:%02d %7.3f\n", high ? "HW" : "LW", y, m, d, t / 60, t % 60, h);
+      if (!written) return 1;
     }
     if (step > 0) {
       for (int e = 0; e < day.GetMinutes(); e += step) {
         const double h = prediction->HeightAt(day, e);
         const int t = day.ClockMinute(e);
-        if (raw)
-          std::printf("S %.4f\n", h);
-        else
-          std::printf("H  %04d-%02d-%02d %02d:%02d %7.3f\n", y, m, d, t / 60, t % 60, h);
+        const bool written =
+            raw ? out.Line("S %.4f\n", h) : out.Line("H  %04d-%02d-%02d %02d:%02d %7.3f\n", y, m, d, t / 60, t % 60, h);
+        if (!written) return 1;
       }
     }
     dayStart += day.GetMinutes();
@@ -216,6 +341,13 @@ int PredictPort(const CAngleFactorDB* angles, const CPortData* port, int zone, c
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a != "--help" && a != "-h") continue;
+    Output out;
+    if (!out.Line("%s%s", kUsage, kHelp)) return 1;
+    return out.Finish() ? 0 : 1;
+  }
   // The ports asked for, in order: by id, by index or by name.
   struct Selector {
     enum { kId, kIndex, kName } kind;
@@ -259,8 +391,9 @@ int main(int argc, char** argv) {
       selectors.push_back({Selector::kName, 0, v, given});
     } else if (a == "--zone") {
       if (!ParseInt(v, zone) || !IsZoneCode(zone))
-        return BadArgument(given +
-                           " is no zone code: whole hours from -12 to 14, or hours and a half as hhmm (930, -330)");
+        return BadArgument(
+            given +
+            " is no zone code: whole hours from -12 to 14, or hours and a half as hhmm from -1130 to 1230 (930, -330)");
       haveZone = true;
     } else if (a == "--summer") {
       if (v != "on" && v != "off" && v != "auto") return BadArgument(given + ": summer time is on, off or auto");
@@ -309,14 +442,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  Output out;
   if (list) {
-    std::printf("# index\tportId\tarea\tkind\tzone\tlatitude\tlongitude\tname\n");
+    if (!out.Line("# index\tportId\tarea\tkind\tzone\tlatitude\tlongitude\tname\n")) return 1;
     for (int i = 0; i < ports->GetCount(); ++i) {
       const CPortData* p = ports->GetPort(i);
-      std::printf("%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%s\n", p->GetIndex(), p->GetPortId(), p->GetArea(), p->GetKind(),
-                  p->GetTimeZone(), p->GetLatitude(), p->GetLongitude(), p->GetName().GetString());
+      if (!out.Line("%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%s\n", p->GetIndex(), p->GetPortId(), p->GetArea(), p->GetKind(),
+                    p->GetTimeZone(), p->GetLatitude(), p->GetLongitude(), p->GetName().GetString()))
+        return 1;
     }
-    return 0;
+    return out.Finish() ? 0 : 1;
   }
 
   std::vector<const CPortData*> chosen;
@@ -351,19 +486,21 @@ int main(int argc, char** argv) {
   if (haveTo) ends.push_back({y1, m1, d1, "--to " + toText});
   for (const End& e : ends) {
     if (DayInTable(angles, e.y, e.m, e.d)) continue;
+    // A day's prediction needs the day after it too: the table's last day can't be asked for.
     CQsDateTime first, last;
     angles->GetFirstDate(first);
     angles->GetLastDate(last);
+    int ly = last.GetYear(), lm = last.GetMonth(), ld = last.GetDay();
+    PreviousDay(ly, lm, ld);
     std::fprintf(stderr,
-                 "neapwise-predict: %s is outside the table, which runs from %04d-%02d-%02d to %04d-%02d-%02d\n",
-                 e.what.c_str(), first.GetYear(), first.GetMonth(), first.GetDay(), last.GetYear(), last.GetMonth(),
-                 last.GetDay());
+                 "neapwise-predict: %s is outside the table, which gives days from %04d-%02d-%02d to %04d-%02d-%02d\n",
+                 e.what.c_str(), first.GetYear(), first.GetMonth(), first.GetDay(), ly, lm, ld);
     return 1;
   }
   for (const CPortData* port : chosen) {
-    const int status =
-        PredictPort(angles, port, haveZone ? zone : port->GetTimeZone(), summerMode, step, raw, y0, m0, d0, y1, m1, d1);
+    const int status = PredictPort(out, angles, port, haveZone ? zone : port->GetTimeZone(), summerMode, step, raw, y0,
+                                   m0, d0, y1, m1, d1);
     if (status != 0) return status;
   }
-  return 0;
+  return out.Finish() ? 0 : 1;
 }
