@@ -143,7 +143,9 @@ QMargins AfxWindowManagerExtents(AfxWndRec* r) {
   xcb_connection_t* c = AfxXcbConnection();
   if (r && r->w && r->w->isVisible() && r->w->windowHandle()) {
     const QMargins m = r->w->windowHandle()->frameMargins();
-    if (!m.isNull() && c) {
+    // A maximised window's frame is often thinner than the one the next window gets.
+    const bool normal = !(r->w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!m.isNull() && c && normal) {
       g_extents = m;
       g_extentsKnown = true;
     }

@@ -120,6 +120,35 @@ static bool nativeFrameStyle(DWORD style) {
 }
 static bool hasNativeFrame(const AfxWndRec* r) { return nativeFrameStyle(r->style); }
 
+// A titled window without a sizing border keeps the size the program gives it. The window
+// manager learns it from the size hints (the least size is the greatest), and then offers
+// neither a resize nor a maximise; Qt's window flags alone don't stop either.
+static bool fixedSizeFrame(const AfxWndRec* r) { return hasNativeFrame(r) && !(r->style & WS_THICKFRAME); }
+
+static void resizeClient(AfxWndRec* r, QSize s) {
+  if (fixedSizeFrame(r))
+    r->w->setFixedSize(s);
+  else
+    r->w->resize(s);
+}
+
+// After a change of style: the size hints follow the sizing border.
+static void applySizeHints(AfxWndRec* r) {
+  if (r->style & WS_CHILD) return;
+  if (fixedSizeFrame(r)) {
+    r->w->setFixedSize(r->w->size());
+  } else if (r->w->minimumSize() == r->w->maximumSize()) {
+    r->w->setMinimumSize(0, 0);
+    r->w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+// Maximised, minimised or full screen: the window manager has the window's place, and the
+// one it had before (which a restore brings back) stays the one asked for.
+static bool placedByWindowManager(const AfxWndRec* r) {
+  return (r->w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
+}
+
 // The borders the layer draws itself around a window of these styles (no native frame).
 static int drawnBorder(DWORD style, DWORD exStyle) {
   int b = 0;
@@ -745,7 +774,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpszClass, LPCTSTR lpszName, DWORD 
     r->wantWhole = QRect(x, y, cx, cy);
     r->extentsUsed = m;
     r->w->move(x, y);
-    r->w->resize(std::max(0, cx - m.left() - m.right()), std::max(0, cy - m.top() - m.bottom()));
+    resizeClient(r, QSize(std::max(0, cx - m.left() - m.right()), std::max(0, cy - m.top() - m.bottom())));
   } else {
     r->w->setGeometry(QRect(widgetPosFor(r, x, y), QSize(std::max(0, cx), std::max(0, cy))));
   }
@@ -1245,8 +1274,10 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR v) {
       ::SendMessage(hWnd, WM_STYLECHANGED, (WPARAM)GWL_STYLE, (LPARAM)&ss);
       if (!(r = AfxRec(hWnd))) return old;
       DWORD vis = r->style & WS_VISIBLE;
+      const bool wasFixed = fixedSizeFrame(r);
       r->style = ((DWORD)v & ~WS_VISIBLE) | vis;
       r->enabled = !(r->style & WS_DISABLED);
+      if (fixedSizeFrame(r) != wasFixed) applySizeHints(r);
       break;
     }
     case GWL_EXSTYLE: r->exStyle = (DWORD)v; break;
@@ -1383,7 +1414,11 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
   }
   if (!(wp.flags & SWP_NOSIZE) && (wp.cx != cur.width() || wp.cy != cur.height())) {
     const QMargins m = hasNativeFrame(r) ? AfxWindowManagerExtents(r) : QMargins();
-    r->w->resize(std::max(0, wp.cx - m.left() - m.right()), std::max(0, wp.cy - m.top() - m.bottom()));
+    const QSize client(std::max(0, wp.cx - m.left() - m.right()), std::max(0, wp.cy - m.top() - m.bottom()));
+    if (isChildStyle(r))
+      r->w->resize(client);
+    else
+      resizeClient(r, client);
     resizeBacking(r);
     sized = true;
   }
@@ -1430,6 +1465,20 @@ BOOL BringWindowToTop(HWND hWnd) {
   return TRUE;
 }
 
+// Maximised, minimised or restored by the program (the system menu's commands among them): the
+// window manager is asked, and does it as it does for its own buttons.
+static void applyShowState(AfxWndRec* r, int nCmdShow) {
+  const Qt::WindowStates was = r->w->windowState();
+  Qt::WindowStates want = was;
+  if (nCmdShow == SW_SHOWMAXIMIZED)
+    want = (was & ~Qt::WindowMinimized) | Qt::WindowMaximized;
+  else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
+    want = was & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  else if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE)
+    want = was | Qt::WindowMinimized;
+  if (want != was) r->w->setWindowState(want);
+}
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   AfxWndRec* r = AfxRec(hWnd);
   if (!r) return FALSE;
@@ -1443,6 +1492,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     r->style |= WS_MAXIMIZE;
   else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
     r->style &= ~WS_MAXIMIZE;
+  if (!(r->style & WS_CHILD)) applyShowState(r, nCmdShow);
   if (show != (wasVisible != 0)) {
     ::SendMessage(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!(r = AfxRec(hWnd))) return wasVisible;
@@ -2216,6 +2266,7 @@ static void translateKey(NeapWidget* w, QKeyEvent* ke, bool down) {
 // user dragged it) becomes the one asked for.
 static void fitToFrameExtents(AfxWndRec* r) {
   if (!hasNativeFrame(r) || !r->w->isVisible() || !r->w->windowHandle() || !AfxXcbConnection()) return;
+  if (placedByWindowManager(r)) return;
   const QMargins now = r->w->windowHandle()->frameMargins();
   if (now.isNull() || now == r->extentsUsed || r->wantWhole.isEmpty()) {
     if (!now.isNull()) r->wantWhole = QRect(r->w->pos(), r->w->size().grownBy(now));
@@ -2231,8 +2282,7 @@ static void fitToFrameExtents(AfxWndRec* r) {
   const QRect want = r->wantWhole;
   const QSize client(std::max(0, want.width() - now.left() - now.right()),
                      std::max(0, want.height() - now.top() - now.bottom()));
-  if (r->style & WS_MAXIMIZE) return;  // the window manager sizes a maximised window
-  if (client != r->w->size()) r->w->resize(client);
+  if (client != r->w->size()) resizeClient(r, client);
   if (r->w->pos() != want.topLeft()) r->w->move(want.topLeft());
 }
 
