@@ -151,6 +151,9 @@ void AfxNativeWindowMade(AfxWndRec* r);
 QMargins AfxWindowManagerExtents(AfxWndRec* r);
 // The work area of the screen (panels excluded); the whole screen where it is unusable.
 QRect AfxWorkArea();
+// Holds the pointer inside the rectangle (screen coordinates of the program) with a pointer
+// grab of the X server; an empty one lets it go. True without X, false when the server refuses.
+bool AfxConfinePointer(const QRect& rect);
 // The picture of an icon handle, null for none (Icons.cpp).
 QImage AfxIconImage(HICON h);
 

@@ -31,6 +31,8 @@
 #include <unordered_map>
 #include <utility>
 
+static void keepClip();
+
 // ======================================================================================
 // Registry
 // ======================================================================================
@@ -43,6 +45,7 @@ std::vector<HWND> g_topLevels;  // bottom first
 
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
+QRect g_clip;                // ClipCursor's, in screen coordinates; empty for none
 HWND g_trackGrab = nullptr;  // the open menu holding the pointer for the program
 HWND g_active = nullptr;
 POINT g_cursor{0, 0};
@@ -356,6 +359,9 @@ void AfxSetTestingApplicationState(bool on) { g_testingState = on; }
 void AfxNoteApplicationState(bool active) {
   if (active == g_appActive) return;
   g_appActive = active;
+  // A pointer held for a drag is let go when another program takes the activation, so that
+  // program can be used.
+  if (!active && !g_clip.isEmpty() && windowSystemPresent()) ClipCursor(nullptr);
   std::vector<HWND> tops = g_topLevels;
   for (HWND h : tops)
     if (AfxRec(h)) ::SendMessage(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
@@ -1164,7 +1170,10 @@ HWND SetCapture(HWND hWnd) {
     if (windowSystemPresent() && QWidget::mouseGrabber() == AfxRec(old)->w) AfxRec(old)->w->releaseMouse();
     ::SendMessage(old, WM_CAPTURECHANGED, 0, (LPARAM)hWnd);
   }
-  if (r->w->isVisible() && windowSystemPresent()) r->w->grabMouse();
+  if (r->w->isVisible() && windowSystemPresent()) {
+    r->w->grabMouse();
+    keepClip();
+  }
   return old;
 }
 
@@ -1173,7 +1182,10 @@ BOOL ReleaseCapture() {
   g_capture = nullptr;
   if (old) {
     if (AfxWndRec* r = AfxRec(old)) {
-      if (windowSystemPresent() && QWidget::mouseGrabber() == r->w) r->w->releaseMouse();
+      if (windowSystemPresent() && QWidget::mouseGrabber() == r->w) {
+        r->w->releaseMouse();
+        keepClip();
+      }
       ::SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     }
   }
@@ -1193,6 +1205,7 @@ BOOL AfxSetTrackingGrab(HWND hWnd) {
   if (old && windowSystemPresent() && !g_capture)
     if (QWindow* wh = old->w->windowHandle()) wh->setMouseGrabEnabled(false);
   g_trackGrab = hWnd;
+  keepClip();
   return TRUE;
 }
 
@@ -1708,8 +1721,60 @@ BOOL GetCursorPos(LPPOINT lpPoint) {
   return TRUE;
 }
 BOOL SetCursorPos(int x, int y) {
+  if (!g_clip.isEmpty()) {
+    x = std::clamp(x, g_clip.left(), g_clip.right());
+    y = std::clamp(y, g_clip.top(), g_clip.bottom());
+  }
   g_cursor = POINT{x, y};
   return TRUE;
+}
+
+// All the screens together: a clip to it is no clip.
+static QRect desktopRect() {
+  QRect all;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    for (QScreen* s : QGuiApplication::screens()) all |= s->geometry();
+  return all.isEmpty() ? QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) : all;
+}
+
+BOOL ClipCursor(const RECT* lpRect) {
+  QRect want;
+  if (lpRect) {
+    want = QRect(QPoint(std::min(lpRect->left, lpRect->right), std::min(lpRect->top, lpRect->bottom)),
+                 QPoint(std::max(lpRect->left, lpRect->right) - 1, std::max(lpRect->top, lpRect->bottom) - 1));
+    const QRect all = desktopRect();
+    if (!want.intersects(all)) return FALSE;
+    want &= all;
+    if (want == all) want = QRect();
+  }
+  const QRect was = g_clip;
+  g_clip = want;
+  if (!windowSystemPresent()) return TRUE;
+  if (want.isEmpty() && !was.isEmpty()) {
+    AfxConfinePointer(QRect());
+    // The grab of a capture that outlives the clip is taken again.
+    if (AfxWndRec* r = AfxRec(g_capture); r && r->w->isVisible()) r->w->grabMouse();
+    return TRUE;
+  }
+  if (want.isEmpty()) return TRUE;
+  if (!AfxConfinePointer(want)) {
+    g_clip = was;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL GetClipCursor(LPRECT lpRect) {
+  if (!lpRect) return FALSE;
+  const QRect r = g_clip.isEmpty() ? desktopRect() : g_clip;
+  SetRect(lpRect, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+  return TRUE;
+}
+
+// Qt's own grabs (a capture, a menu's tracking) take the pointer from a clip's grab: it is
+// taken back.
+static void keepClip() {
+  if (!g_clip.isEmpty() && windowSystemPresent()) AfxConfinePointer(g_clip);
 }
 
 namespace {

@@ -274,4 +274,43 @@ TEST(Geometry, AbsurdRectanglesAreKeptToSaneOnes) {
   EXPECT_GE(r.Height(), 0);
 }
 
+// The clip the pointer is kept in: the whole screen when none, the rectangle within the screen
+// when set, and the program's own moves of the pointer stop at its edges.
+TEST(Geometry, TheCursorClipIsKeptAndReleased) {
+  Frame f;
+  const CRect screen(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+  CRect clip;
+  ASSERT_TRUE(::GetClipCursor(&clip));
+  EXPECT_EQ(screen, clip);
+  const CRect area(100, 80, 300, 200);
+  ASSERT_TRUE(::ClipCursor(&area));
+  ASSERT_TRUE(::GetClipCursor(&clip));
+  EXPECT_EQ(area, clip);
+  POINT p;
+  ::SetCursorPos(5, 500);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(100, 199), CPoint(p));
+  // Beyond the screen: the part on it.
+  const CRect over(-20, -20, 50, 60);
+  ASSERT_TRUE(::ClipCursor(&over));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(CRect(0, 0, 50, 60), clip);
+  // Wholly off it: refused, the clip unchanged.
+  const CRect off(screen.right + 10, 0, screen.right + 50, 40);
+  EXPECT_FALSE(::ClipCursor(&off));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(CRect(0, 0, 50, 60), clip);
+  // The whole screen, or null, is no clip.
+  ASSERT_TRUE(::ClipCursor(&screen));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(screen, clip);
+  ::ClipCursor(&area);
+  ASSERT_TRUE(::ClipCursor(nullptr));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(screen, clip);
+  ::SetCursorPos(5, 500);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(5, 500), CPoint(p));
+}
+
 }  // namespace
