@@ -892,7 +892,11 @@ BOOL DestroyWindow(HWND hWnd) {
   for (HWND o : owned) ::DestroyWindow(o);
   // Focus and capture leave the tree.
   auto inTree = [&](HWND x) { return x == hWnd || ::IsChild(hWnd, x); };
-  if (g_capture && inTree(g_capture)) ::ReleaseCapture();
+  if (g_capture && inTree(g_capture)) {
+    // A drag's clip goes with the window that held it, so the pointer is never held for none.
+    if (!g_clip.isEmpty()) ::ClipCursor(nullptr);
+    ::ReleaseCapture();
+  }
   if (g_trackGrab && inTree(g_trackGrab)) AfxSetTrackingGrab(nullptr);
   HWND focusHeir = nullptr;
   if (g_focus && inTree(g_focus)) {

@@ -1,7 +1,7 @@
 // The pointer kept inside a rectangle (ClipCursor) on a real X server (Xvfb): moves and warps
 // made by the server stop at its edges while the clip holds, with and without a capture, and
-// through a drag that clips on the press and lets go on the release. Skipped where no Xvfb is
-// installed.
+// through a drag that clips on the press and lets go on the release, and when the window that
+// holds the drag goes. Skipped where no Xvfb is installed.
 #include "platform/testing/UiTest.h"
 #include "platform/ui/AfxWin.h"
 
@@ -173,6 +173,26 @@ TEST(ClipCursorOnX11, ThePointerStaysInsideUntilTheClipIsReleased) {
   EXPECT_FALSE(::ClipCursor(&off));
   pointer.WarpTo(CPoint(1000, 700));
   EXPECT_TRUE(at(CPoint(1000, 700)));
+
+  // Another program taking the activation lets the pointer go, so that program can be used.
+  AfxTestApplicationState(TRUE);
+  ASSERT_TRUE(::ClipCursor(&area));
+  AfxTestApplicationState(FALSE);
+  pointer.WarpTo(CPoint(3, 3));
+  EXPECT_TRUE(at(CPoint(3, 3))) << "still clipped with another program active: " << Text(pointer.Where());
+  AfxTestApplicationState(TRUE);
+
+  // A window destroyed mid-drag lets the pointer go with its capture.
+  AfxTestServerMouse(CPoint(300, 240), 1);
+  AfxTestWait(5000, [&] { return chart.downs > 1; });
+  ASSERT_EQ(2, chart.downs);
+  EXPECT_TRUE(chart.clipped);
+  chart.DestroyWindow();
+  pointer.WarpTo(CPoint(10, 10));
+  EXPECT_TRUE(at(CPoint(10, 10))) << "still clipped after the window went: " << Text(pointer.Where());
+  ASSERT_TRUE(::GetClipCursor(&clip));
+  EXPECT_EQ(CRect(0, 0, 1024, 768), clip);
+  AfxTestServerMouse(CPoint(10, 10), 0);
 
   top.DestroyWindow();
   AfxTestWait(50);
