@@ -78,6 +78,8 @@ struct AfxWndRec {
   // included), and the frame extents it was sized with, to size it again once they are known.
   QRect wantWhole;
   QMargins extentsUsed;
+  // The frame it had while maximised: just restored, Qt can still report it for a moment.
+  QMargins extentsMaximised;
   // Sized for its contents (a dialog from its template): when the frame turns out other than
   // the one it was sized with, the client area keeps its size and the whole window changes.
   bool keepClient = false;

@@ -2335,8 +2335,15 @@ static void translateKey(NeapWidget* w, QKeyEvent* ke, bool down) {
 // user dragged it) becomes the one asked for.
 static void fitToFrameExtents(AfxWndRec* r) {
   if (!hasNativeFrame(r) || !r->w->isVisible() || !r->w->windowHandle() || !AfxXcbConnection()) return;
-  if (placedByWindowManager(r)) return;
   const QMargins now = r->w->windowHandle()->frameMargins();
+  if (placedByWindowManager(r)) {
+    if ((r->w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !now.isNull())
+      r->extentsMaximised = now;
+    return;
+  }
+  // Restored, with the maximised frame still reported: the window manager puts the window back
+  // where it was, and nothing is to be fitted to a frame it no longer has.
+  if (now == r->extentsMaximised && now != r->extentsUsed) return;
   if (now.isNull() || now == r->extentsUsed || r->wantWhole.isEmpty()) {
     if (!now.isNull()) r->wantWhole = QRect(r->w->pos(), r->w->size().grownBy(now));
     return;
@@ -2456,6 +2463,9 @@ bool NeapWidget::event(QEvent* e) {
       AfxWndRec* r = AfxRec(m_h);
       if (r && !(r->style & WS_CHILD)) {
         DWORD want = (isMinimized() ? WS_MINIMIZE : 0) | (isMaximized() ? WS_MAXIMIZE : 0);
+        if ((r->style & WS_MAXIMIZE) && !isMaximized() && hasNativeFrame(r) && windowHandle())
+          if (const QMargins m = windowHandle()->frameMargins(); !m.isNull() && m != r->extentsUsed)
+            r->extentsMaximised = m;
         if ((r->style & (WS_MINIMIZE | WS_MAXIMIZE)) != want) {
           r->style = (r->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | want;
           QRect g = windowRectInParent(r);
