@@ -1488,7 +1488,7 @@ static void applyShowState(AfxWndRec* r, int nCmdShow) {
   const Qt::WindowStates was = r->w->windowState();
   Qt::WindowStates want = was;
   if (nCmdShow == SW_SHOWMAXIMIZED)
-    want = (was & ~Qt::WindowMinimized) | Qt::WindowMaximized;
+    want = (was & ~Qt::WindowMinimized) | (fixedSizeFrame(r) ? Qt::WindowNoState : Qt::WindowMaximized);
   else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
     want = was & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   else if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE)
@@ -1505,7 +1505,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     r->style |= WS_MINIMIZE;
   else if (show)
     r->style &= ~WS_MINIMIZE;
-  if (nCmdShow == SW_SHOWMAXIMIZED)
+  // A window without a sizing border is one the window manager won't maximise.
+  if (nCmdShow == SW_SHOWMAXIMIZED && !fixedSizeFrame(r))
     r->style |= WS_MAXIMIZE;
   else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
     r->style &= ~WS_MAXIMIZE;

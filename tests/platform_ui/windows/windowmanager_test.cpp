@@ -313,4 +313,46 @@ TEST(Geometry, TheCursorClipIsKeptAndReleased) {
   EXPECT_EQ(CPoint(5, 500), CPoint(p));
 }
 
+// The system menu's Maximise and Restore: a window with a sizing border is maximised and comes
+// back to its place; one without keeps its size and is never reported maximised.
+TEST(WindowManager, TheSystemMenuMaximisesAndRestoresOnlyASizableWindow) {
+  AfxWinInit(0, nullptr);
+  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS);
+  struct Case {
+    DWORD style;
+    bool maximises;
+  } cases[] = {{WS_OVERLAPPEDWINDOW, true}, {WS_CAPTION | WS_SYSMENU, false}};
+  for (const Case& c : cases) {
+    CRecordWnd w;
+    ASSERT_TRUE(w.CreateEx(0, cls, "w", c.style | WS_VISIBLE, 60, 50, 400, 300, nullptr, nullptr));
+    AfxTestWait(20);
+    CRect before, now;
+    w.GetWindowRect(&before);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      w.log.clear();
+      w.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      AfxTestWait(2000, [&] { return !c.maximises || w.count(WM_SIZE) > 0; });
+      EXPECT_EQ(c.maximises, w.IsZoomed() != 0) << c.style;
+      w.GetWindowRect(&now);
+      if (c.maximises) {
+        EXPECT_NE(before, now);
+        ASSERT_NE(w.last(WM_SIZE), nullptr);
+        EXPECT_EQ((WPARAM)SIZE_MAXIMIZED, w.last(WM_SIZE)->wParam);
+      } else {
+        EXPECT_EQ(before, now);
+      }
+      w.log.clear();
+      w.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+      AfxTestWait(2000, [&] {
+        w.GetWindowRect(&now);
+        return now == before;
+      });
+      EXPECT_FALSE(w.IsZoomed());
+      w.GetWindowRect(&now);
+      EXPECT_EQ(before, now) << c.style << ", cycle " << cycle;
+    }
+    w.DestroyWindow();
+  }
+}
+
 }  // namespace
