@@ -78,6 +78,8 @@ struct AfxWndRec {
   // included), and the frame extents it was sized with, to size it again once they are known.
   QRect wantWhole;
   QMargins extentsUsed;
+  // The frame it had while maximised: just restored, Qt can still report it for a moment.
+  QMargins extentsMaximised;
   // Sized for its contents (a dialog from its template): when the frame turns out other than
   // the one it was sized with, the client area keeps its size and the whole window changes.
   bool keepClient = false;
@@ -151,6 +153,9 @@ void AfxNativeWindowMade(AfxWndRec* r);
 QMargins AfxWindowManagerExtents(AfxWndRec* r);
 // The work area of the screen (panels excluded); the whole screen where it is unusable.
 QRect AfxWorkArea();
+// Holds the pointer inside the rectangle (screen coordinates of the program) with a pointer
+// grab of the X server; an empty one lets it go. True without X, false when the server refuses.
+bool AfxConfinePointer(const QRect& rect);
 // The picture of an icon handle, null for none (Icons.cpp).
 QImage AfxIconImage(HICON h);
 

@@ -143,7 +143,9 @@ QMargins AfxWindowManagerExtents(AfxWndRec* r) {
   xcb_connection_t* c = AfxXcbConnection();
   if (r && r->w && r->w->isVisible() && r->w->windowHandle()) {
     const QMargins m = r->w->windowHandle()->frameMargins();
-    if (!m.isNull() && c) {
+    // A maximised window's frame is often thinner than the one the next window gets.
+    const bool normal = !(r->w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!m.isNull() && c && normal) {
       g_extents = m;
       g_extentsKnown = true;
     }
@@ -156,6 +158,61 @@ QMargins AfxWindowManagerExtents(AfxWndRec* r) {
     g_extentsKnown = askExtents(c, &g_extents);
   }
   return g_extentsKnown ? g_extents : QMargins();
+}
+
+bool AfxConfinePointer(const QRect& rect) {
+  // The pointer is held in a window of its own of the rectangle's size: input-only, unmanaged and
+  // below every other window, so it takes no event and covers nothing. The grab lets the
+  // program's own windows see their events as before.
+  static xcb_window_t s_area = XCB_WINDOW_NONE;
+  xcb_connection_t* c = AfxXcbConnection();
+  if (!c) return true;
+  if (rect.isEmpty()) {
+    if (s_area != XCB_WINDOW_NONE) {
+      xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+      xcb_destroy_window(c, s_area);
+      s_area = XCB_WINDOW_NONE;
+      // Done once this returns: the next move of the pointer, whoever makes it, is free.
+      std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    return true;
+  }
+  // The server counts the screen's pixels; the program's rectangles are in Qt's scaled ones.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
+  const int x = (int)std::lround(rect.left() * dpr), y = (int)std::lround(rect.top() * dpr);
+  const int w = std::max(1, (int)std::lround((rect.right() + 1) * dpr) - x);
+  const int h = std::max(1, (int)std::lround((rect.bottom() + 1) * dpr) - y);
+  const uint32_t place[] = {(uint32_t)x, (uint32_t)y, (uint32_t)w, (uint32_t)h, XCB_STACK_MODE_BELOW};
+  const uint16_t placeMask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE;
+  if (s_area == XCB_WINDOW_NONE) {
+    s_area = xcb_generate_id(c);
+    const uint32_t unmanaged = 1;
+    xcb_create_window(c, 0, s_area, rootWindow(c), (int16_t)x, (int16_t)y, (uint16_t)w, (uint16_t)h, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &unmanaged);
+    xcb_configure_window(c, s_area, placeMask, place);
+    xcb_map_window(c, s_area);
+  } else {
+    xcb_configure_window(c, s_area, placeMask, place);
+  }
+  auto grab = [&] {
+    return xcb_grab_pointer_reply(c,
+                                  xcb_grab_pointer(c, 1, s_area, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, s_area,
+                                                   XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+                                  nullptr);
+  };
+  xcb_grab_pointer_reply_t* r = grab();
+  if (r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED) {
+    // The server's own grab of a press (a drag begins with one) gives way to no other: it is
+    // ended here, and the new grab takes over the press.
+    std::free(r);
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    r = grab();
+  }
+  const bool held = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+  std::free(r);
+  return held;
 }
 
 QRect AfxWorkArea() {

@@ -31,6 +31,8 @@
 #include <unordered_map>
 #include <utility>
 
+static void keepClip();
+
 // ======================================================================================
 // Registry
 // ======================================================================================
@@ -43,6 +45,7 @@ std::vector<HWND> g_topLevels;  // bottom first
 
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
+QRect g_clip;                // ClipCursor's, in screen coordinates; empty for none
 HWND g_trackGrab = nullptr;  // the open menu holding the pointer for the program
 HWND g_active = nullptr;
 POINT g_cursor{0, 0};
@@ -119,6 +122,35 @@ static bool nativeFrameStyle(DWORD style) {
   return !(style & WS_CHILD) && !(style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION;
 }
 static bool hasNativeFrame(const AfxWndRec* r) { return nativeFrameStyle(r->style); }
+
+// A titled window without a sizing border keeps the size the program gives it. The window
+// manager learns it from the size hints (the least size is the greatest), and then offers
+// neither a resize nor a maximise; Qt's window flags alone don't stop either.
+static bool fixedSizeFrame(const AfxWndRec* r) { return hasNativeFrame(r) && !(r->style & WS_THICKFRAME); }
+
+static void resizeClient(AfxWndRec* r, QSize s) {
+  if (fixedSizeFrame(r))
+    r->w->setFixedSize(s);
+  else
+    r->w->resize(s);
+}
+
+// After a change of style: the size hints follow the sizing border.
+static void applySizeHints(AfxWndRec* r) {
+  if (r->style & WS_CHILD) return;
+  if (fixedSizeFrame(r)) {
+    r->w->setFixedSize(r->w->size());
+  } else if (r->w->minimumSize() == r->w->maximumSize()) {
+    r->w->setMinimumSize(0, 0);
+    r->w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+// Maximised, minimised or full screen: the window manager has the window's place, and the
+// one it had before (which a restore brings back) stays the one asked for.
+static bool placedByWindowManager(const AfxWndRec* r) {
+  return (r->w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
+}
 
 // The borders the layer draws itself around a window of these styles (no native frame).
 static int drawnBorder(DWORD style, DWORD exStyle) {
@@ -327,6 +359,9 @@ void AfxSetTestingApplicationState(bool on) { g_testingState = on; }
 void AfxNoteApplicationState(bool active) {
   if (active == g_appActive) return;
   g_appActive = active;
+  // A pointer held for a drag is let go when another program takes the activation, so that
+  // program can be used.
+  if (!active && !g_clip.isEmpty() && windowSystemPresent()) ClipCursor(nullptr);
   std::vector<HWND> tops = g_topLevels;
   for (HWND h : tops)
     if (AfxRec(h)) ::SendMessage(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
@@ -745,7 +780,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCTSTR lpszClass, LPCTSTR lpszName, DWORD 
     r->wantWhole = QRect(x, y, cx, cy);
     r->extentsUsed = m;
     r->w->move(x, y);
-    r->w->resize(std::max(0, cx - m.left() - m.right()), std::max(0, cy - m.top() - m.bottom()));
+    resizeClient(r, QSize(std::max(0, cx - m.left() - m.right()), std::max(0, cy - m.top() - m.bottom())));
   } else {
     r->w->setGeometry(QRect(widgetPosFor(r, x, y), QSize(std::max(0, cx), std::max(0, cy))));
   }
@@ -857,7 +892,11 @@ BOOL DestroyWindow(HWND hWnd) {
   for (HWND o : owned) ::DestroyWindow(o);
   // Focus and capture leave the tree.
   auto inTree = [&](HWND x) { return x == hWnd || ::IsChild(hWnd, x); };
-  if (g_capture && inTree(g_capture)) ::ReleaseCapture();
+  if (g_capture && inTree(g_capture)) {
+    // A drag's clip goes with the window that held it, so the pointer is never held for none.
+    if (!g_clip.isEmpty()) ::ClipCursor(nullptr);
+    ::ReleaseCapture();
+  }
   if (g_trackGrab && inTree(g_trackGrab)) AfxSetTrackingGrab(nullptr);
   HWND focusHeir = nullptr;
   if (g_focus && inTree(g_focus)) {
@@ -1135,7 +1174,10 @@ HWND SetCapture(HWND hWnd) {
     if (windowSystemPresent() && QWidget::mouseGrabber() == AfxRec(old)->w) AfxRec(old)->w->releaseMouse();
     ::SendMessage(old, WM_CAPTURECHANGED, 0, (LPARAM)hWnd);
   }
-  if (r->w->isVisible() && windowSystemPresent()) r->w->grabMouse();
+  if (r->w->isVisible() && windowSystemPresent()) {
+    r->w->grabMouse();
+    keepClip();
+  }
   return old;
 }
 
@@ -1144,7 +1186,10 @@ BOOL ReleaseCapture() {
   g_capture = nullptr;
   if (old) {
     if (AfxWndRec* r = AfxRec(old)) {
-      if (windowSystemPresent() && QWidget::mouseGrabber() == r->w) r->w->releaseMouse();
+      if (windowSystemPresent() && QWidget::mouseGrabber() == r->w) {
+        r->w->releaseMouse();
+        keepClip();
+      }
       ::SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     }
   }
@@ -1164,6 +1209,7 @@ BOOL AfxSetTrackingGrab(HWND hWnd) {
   if (old && windowSystemPresent() && !g_capture)
     if (QWindow* wh = old->w->windowHandle()) wh->setMouseGrabEnabled(false);
   g_trackGrab = hWnd;
+  keepClip();
   return TRUE;
 }
 
@@ -1245,8 +1291,10 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR v) {
       ::SendMessage(hWnd, WM_STYLECHANGED, (WPARAM)GWL_STYLE, (LPARAM)&ss);
       if (!(r = AfxRec(hWnd))) return old;
       DWORD vis = r->style & WS_VISIBLE;
+      const bool wasFixed = fixedSizeFrame(r);
       r->style = ((DWORD)v & ~WS_VISIBLE) | vis;
       r->enabled = !(r->style & WS_DISABLED);
+      if (fixedSizeFrame(r) != wasFixed) applySizeHints(r);
       break;
     }
     case GWL_EXSTYLE: r->exStyle = (DWORD)v; break;
@@ -1383,7 +1431,11 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
   }
   if (!(wp.flags & SWP_NOSIZE) && (wp.cx != cur.width() || wp.cy != cur.height())) {
     const QMargins m = hasNativeFrame(r) ? AfxWindowManagerExtents(r) : QMargins();
-    r->w->resize(std::max(0, wp.cx - m.left() - m.right()), std::max(0, wp.cy - m.top() - m.bottom()));
+    const QSize client(std::max(0, wp.cx - m.left() - m.right()), std::max(0, wp.cy - m.top() - m.bottom()));
+    if (isChildStyle(r))
+      r->w->resize(client);
+    else
+      resizeClient(r, client);
     resizeBacking(r);
     sized = true;
   }
@@ -1430,6 +1482,20 @@ BOOL BringWindowToTop(HWND hWnd) {
   return TRUE;
 }
 
+// Maximised, minimised or restored by the program (the system menu's commands among them): the
+// window manager is asked, and does it as it does for its own buttons.
+static void applyShowState(AfxWndRec* r, int nCmdShow) {
+  const Qt::WindowStates was = r->w->windowState();
+  Qt::WindowStates want = was;
+  if (nCmdShow == SW_SHOWMAXIMIZED)
+    want = (was & ~Qt::WindowMinimized) | (fixedSizeFrame(r) ? Qt::WindowNoState : Qt::WindowMaximized);
+  else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
+    want = was & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  else if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE)
+    want = was | Qt::WindowMinimized;
+  if (want != was) r->w->setWindowState(want);
+}
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   AfxWndRec* r = AfxRec(hWnd);
   if (!r) return FALSE;
@@ -1439,10 +1505,12 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     r->style |= WS_MINIMIZE;
   else if (show)
     r->style &= ~WS_MINIMIZE;
-  if (nCmdShow == SW_SHOWMAXIMIZED)
+  // A window without a sizing border is one the window manager won't maximise.
+  if (nCmdShow == SW_SHOWMAXIMIZED && !fixedSizeFrame(r))
     r->style |= WS_MAXIMIZE;
   else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
     r->style &= ~WS_MAXIMIZE;
+  if (!(r->style & WS_CHILD)) applyShowState(r, nCmdShow);
   if (show != (wasVisible != 0)) {
     ::SendMessage(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!(r = AfxRec(hWnd))) return wasVisible;
@@ -1658,8 +1726,60 @@ BOOL GetCursorPos(LPPOINT lpPoint) {
   return TRUE;
 }
 BOOL SetCursorPos(int x, int y) {
+  if (!g_clip.isEmpty()) {
+    x = std::clamp(x, g_clip.left(), g_clip.right());
+    y = std::clamp(y, g_clip.top(), g_clip.bottom());
+  }
   g_cursor = POINT{x, y};
   return TRUE;
+}
+
+// All the screens together: a clip to it is no clip.
+static QRect desktopRect() {
+  QRect all;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    for (QScreen* s : QGuiApplication::screens()) all |= s->geometry();
+  return all.isEmpty() ? QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) : all;
+}
+
+BOOL ClipCursor(const RECT* lpRect) {
+  QRect want;
+  if (lpRect) {
+    want = QRect(QPoint(std::min(lpRect->left, lpRect->right), std::min(lpRect->top, lpRect->bottom)),
+                 QPoint(std::max(lpRect->left, lpRect->right) - 1, std::max(lpRect->top, lpRect->bottom) - 1));
+    const QRect all = desktopRect();
+    if (!want.intersects(all)) return FALSE;
+    want &= all;
+    if (want == all) want = QRect();
+  }
+  const QRect was = g_clip;
+  g_clip = want;
+  if (!windowSystemPresent()) return TRUE;
+  if (want.isEmpty() && !was.isEmpty()) {
+    AfxConfinePointer(QRect());
+    // The grab of a capture that outlives the clip is taken again.
+    if (AfxWndRec* r = AfxRec(g_capture); r && r->w->isVisible()) r->w->grabMouse();
+    return TRUE;
+  }
+  if (want.isEmpty()) return TRUE;
+  if (!AfxConfinePointer(want)) {
+    g_clip = was;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL GetClipCursor(LPRECT lpRect) {
+  if (!lpRect) return FALSE;
+  const QRect r = g_clip.isEmpty() ? desktopRect() : g_clip;
+  SetRect(lpRect, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+  return TRUE;
+}
+
+// Qt's own grabs (a capture, a menu's tracking) take the pointer from a clip's grab: it is
+// taken back.
+static void keepClip() {
+  if (!g_clip.isEmpty() && windowSystemPresent()) AfxConfinePointer(g_clip);
 }
 
 namespace {
@@ -2217,6 +2337,14 @@ static void translateKey(NeapWidget* w, QKeyEvent* ke, bool down) {
 static void fitToFrameExtents(AfxWndRec* r) {
   if (!hasNativeFrame(r) || !r->w->isVisible() || !r->w->windowHandle() || !AfxXcbConnection()) return;
   const QMargins now = r->w->windowHandle()->frameMargins();
+  if (placedByWindowManager(r)) {
+    if ((r->w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !now.isNull())
+      r->extentsMaximised = now;
+    return;
+  }
+  // Restored, with the maximised frame still reported: the window manager puts the window back
+  // where it was, and nothing is to be fitted to a frame it no longer has.
+  if (now == r->extentsMaximised && now != r->extentsUsed) return;
   if (now.isNull() || now == r->extentsUsed || r->wantWhole.isEmpty()) {
     if (!now.isNull()) r->wantWhole = QRect(r->w->pos(), r->w->size().grownBy(now));
     return;
@@ -2231,8 +2359,7 @@ static void fitToFrameExtents(AfxWndRec* r) {
   const QRect want = r->wantWhole;
   const QSize client(std::max(0, want.width() - now.left() - now.right()),
                      std::max(0, want.height() - now.top() - now.bottom()));
-  if (r->style & WS_MAXIMIZE) return;  // the window manager sizes a maximised window
-  if (client != r->w->size()) r->w->resize(client);
+  if (client != r->w->size()) resizeClient(r, client);
   if (r->w->pos() != want.topLeft()) r->w->move(want.topLeft());
 }
 
@@ -2337,6 +2464,9 @@ bool NeapWidget::event(QEvent* e) {
       AfxWndRec* r = AfxRec(m_h);
       if (r && !(r->style & WS_CHILD)) {
         DWORD want = (isMinimized() ? WS_MINIMIZE : 0) | (isMaximized() ? WS_MAXIMIZE : 0);
+        if ((r->style & WS_MAXIMIZE) && !isMaximized() && hasNativeFrame(r) && windowHandle())
+          if (const QMargins m = windowHandle()->frameMargins(); !m.isNull() && m != r->extentsUsed)
+            r->extentsMaximised = m;
         if ((r->style & (WS_MINIMIZE | WS_MAXIMIZE)) != want) {
           r->style = (r->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | want;
           QRect g = windowRectInParent(r);

@@ -245,6 +245,11 @@ SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int x, int y);
+// Keeps the pointer inside the rectangle (screen coordinates) until called with null or with
+// the whole screen; on X11 a pointer grab confined to it. FALSE where the window system refuses.
+BOOL ClipCursor(const RECT* lpRect);
+// The rectangle the pointer is kept in: the whole screen when none.
+BOOL GetClipCursor(LPRECT lpRect);
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName);

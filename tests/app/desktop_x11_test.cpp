@@ -11,7 +11,10 @@
 #include "tests/support/Xvfb.h"
 #include "toolkit/CbShadows.h"
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -114,6 +117,15 @@ class CXDisplay {
     w.overrideRedirect = g.find("Override Redirect State: yes") != std::string::npos;
     return w;
   }
+  // The window's properties as xprop prints them.
+  std::string Props(unsigned long id, const char* props) const {
+    return Output(m_env + m_xprop + " -id " + Hex(id) + " " + props + " 2>/dev/null");
+  }
+  bool Maximised(unsigned long id) const {
+    const std::string s = Props(id, "_NET_WM_STATE");
+    return s.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+           s.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+  }
   // The managed windows, bottom first.
   std::vector<XWin> Windows() const {
     std::vector<XWin> all;
@@ -131,6 +143,38 @@ class CXDisplay {
 };
 
 const char kProgramClass[] = "\"neapwise\", \"Neapwise\"";
+
+// Asks the window manager to maximise or restore a window, as another program (a pager, a task
+// bar) does: a _NET_WM_STATE message to the root window.
+void AskMaximised(const std::string& display, unsigned long id, bool maximise) {
+  xcb_connection_t* c = xcb_connect((":" + display).c_str(), nullptr);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return;
+  }
+  auto atom = [c](const char* name) {
+    xcb_atom_t a = XCB_ATOM_NONE;
+    if (auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr)) {
+      a = r->atom;
+      std::free(r);
+    }
+    return a;
+  };
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = (xcb_window_t)id;
+  ev.type = atom("_NET_WM_STATE");
+  ev.data.data32[0] = maximise ? 1 : 0;  // add or remove
+  ev.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+  ev.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+  ev.data.data32[3] = 2;  // from a pager, as the user asked it
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // sent before it goes
+  xcb_disconnect(c);
+}
 
 // ---- The real program, as the README starts it, at the sizes of common screens ----
 
@@ -550,6 +594,82 @@ TEST_F(DesktopOnX11, DialogsMessageBoxesAndFloatingBarsAreTransientForTheFrameAn
   EXPECT_TRUE(on.IntersectRect(&absurd, &screen));
   m_frame->MoveWindow(20, 20, 1000, 700);
   Settle(100);
+}
+
+TEST_F(DesktopOnX11, RestoreAfterMaximiseBringsBackTheFramesSizeAndPlace) {
+  const std::string xdotool = FindTool("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "no xdotool installed";
+  ASSERT_NE(nullptr, Start());
+  ASSERT_TRUE(Mapped(m_frame->m_hWnd));
+  ASSERT_TRUE(Settled());
+  const HWND h = m_frame->m_hWnd;
+  const unsigned long id = Id(h);
+  const CRect work = m_x->WorkArea();
+  // The whole window as the server has it, once it has kept it for a while (the program
+  // sizing it again after the window manager would show only then).
+  auto steady = [&] {
+    CRect last = Win(h).Whole();
+    int same = 0;
+    AfxTestWait(15000, [&] {
+      AfxTestWait(150);
+      const CRect now = Win(h).Whole();
+      same = now == last ? same + 1 : 0;
+      last = now;
+      return same >= 4;
+    });
+    return last;
+  };
+  // Maximises or restores the frame and waits until the window manager and the program agree.
+  auto reach = [&](bool maximise, const std::function<void()>& ask) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ask();
+      auto done = [&] { return m_x->Maximised(id) == maximise && (m_frame->IsZoomed() != 0) == maximise; };
+      AfxTestWait(8000, done);
+      if (done()) return true;
+    }
+    return false;
+  };
+  struct Way {
+    const char* name;
+    std::function<void(bool)> ask;
+  };
+  const Way ways[] = {
+      {"the window manager's request", [&](bool max) { AskMaximised(server->Display(), id, max); }},
+      {"the system menu", [&](bool max) { m_frame->SendMessage(WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0); }},
+  };
+  const std::string xdo = "DISPLAY=:" + server->Display() + " " + xdotool + " ";
+  int step = 0;
+  for (const Way& way : ways) {
+    for (int cycle = 0; cycle < 2; ++cycle, ++step) {
+      // Moved and resized by the user in between: the new place is the one a restore gives back.
+      if (step > 0) {
+        Output(xdo + "windowmove " + Hex(id) + " " + std::to_string(60 + 30 * step) + " " +
+               std::to_string(40 + 20 * step) + " 2>/dev/null");
+        Output(xdo + "windowsize " + Hex(id) + " " + std::to_string(900 + 20 * step) + " " +
+               std::to_string(640 - 10 * step) + " 2>/dev/null");
+      }
+      const CRect normal = steady();
+      CRect program;
+      m_frame->GetWindowRect(&program);
+      ASSERT_EQ(normal, program) << way.name << ", cycle " << cycle;
+      ASSERT_NE(work, normal);
+      ASSERT_TRUE(reach(true, [&] { way.ask(true); })) << way.name << ": not maximised";
+      EXPECT_EQ(work, steady()) << way.name << ": maximised, the frame does not fill the work area";
+      ASSERT_TRUE(reach(false, [&] { way.ask(false); })) << way.name << ": not restored";
+      const CRect restored = steady();
+      EXPECT_EQ(normal, restored) << way.name << ", cycle " << cycle << ": restored at " << restored.left << ","
+                                  << restored.top << " " << restored.Width() << "x" << restored.Height() << ", was at "
+                                  << normal.left << "," << normal.top << " " << normal.Width() << "x"
+                                  << normal.Height();
+      m_frame->GetWindowRect(&program);
+      EXPECT_EQ(normal, program) << way.name << ": the program's window rectangle";
+    }
+  }
+  // The frame stays resizable and maximisable.
+  const std::string actions = m_x->Props(id, "_NET_WM_ALLOWED_ACTIONS");
+  for (const char* a : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                        "_NET_WM_ACTION_MINIMIZE"})
+    EXPECT_NE(std::string::npos, actions.find(a)) << a << " not in " << actions;
 }
 
 TEST_F(DesktopOnX11, MenusAndComboListsTakeNoFocusAndCloseOnAClickOutside) {

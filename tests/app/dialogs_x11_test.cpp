@@ -15,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -66,6 +67,38 @@ XGeometry Query(xcb_connection_t* c, unsigned long id) {
       std::free(r);
     }
   return g;
+}
+
+// The actions the window manager offers for a window (_NET_WM_ALLOWED_ACTIONS), by name.
+std::vector<std::string> AllowedActions(xcb_connection_t* c, unsigned long id) {
+  std::vector<std::string> names;
+  if (!c || !id) return names;
+  static const char kName[] = "_NET_WM_ALLOWED_ACTIONS";
+  xcb_atom_t prop = XCB_ATOM_NONE;
+  if (auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr)) {
+    prop = r->atom;
+    std::free(r);
+  }
+  if (prop == XCB_ATOM_NONE) return names;
+  std::vector<xcb_atom_t> atoms;
+  if (auto* r =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, (xcb_window_t)id, prop, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+    if (r->format == 32) {
+      const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+      atoms.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+  }
+  for (xcb_atom_t a : atoms)
+    if (auto* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr)) {
+      names.emplace_back(xcb_get_atom_name_name(r), (size_t)xcb_get_atom_name_name_length(r));
+      std::free(r);
+    }
+  return names;
+}
+
+bool Offers(const std::vector<std::string>& actions, const char* name) {
+  return std::find(actions.begin(), actions.end(), name) != actions.end();
 }
 
 std::string Text(const CRect& r) {
@@ -172,6 +205,11 @@ class DialogsOnTheDesktop : public Program, public ::testing::WithParamInterface
     const int scale = GetParam().scale;
     const XGeometry x = Settled(h);
     EXPECT_TRUE(x.viewable && x.extents[2] > 0) << what << ": not framed by the window manager";
+    // No sizing border in its style: the window manager offers neither a resize nor a maximise.
+    const std::vector<std::string> actions = AllowedActions(m_x, AfxTestNativeWindowId(h));
+    EXPECT_FALSE(actions.empty()) << what << ": no actions from the window manager";
+    for (const char* a : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+      EXPECT_FALSE(Offers(actions, a)) << what << ": the window manager offers " << a;
     CRect client;
     ::GetClientRect(h, &client);
     EXPECT_EQ(client.Width() * scale, x.w) << what << ": the program's client width is not the server's";
@@ -259,6 +297,17 @@ TEST_P(DialogsOnTheDesktop, EveryDialogHasItsTemplatesClientSizeAndHoldsItsContr
   });
   ASSERT_NE(nullptr, Start());
   CNeapwiseApp::SetStartupDialogHook(AnswerStartupDialog);
+  // The frame, with its sizing border and boxes, is offered all of them.
+  {
+    std::vector<std::string> frame;
+    AfxTestWait(15000, [&] {
+      frame = AllowedActions(m_x, AfxTestNativeWindowId(m_frame->GetSafeHwnd()));
+      return Offers(frame, "_NET_WM_ACTION_MOVE");
+    });
+    for (const char* a : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                          "_NET_WM_ACTION_MINIMIZE"})
+      EXPECT_TRUE(Offers(frame, a)) << "the frame is not offered " << a;
+  }
 
   const fs::path out = m_root / "out";
   fs::create_directories(out);

@@ -274,4 +274,85 @@ TEST(Geometry, AbsurdRectanglesAreKeptToSaneOnes) {
   EXPECT_GE(r.Height(), 0);
 }
 
+// The clip the pointer is kept in: the whole screen when none, the rectangle within the screen
+// when set, and the program's own moves of the pointer stop at its edges.
+TEST(Geometry, TheCursorClipIsKeptAndReleased) {
+  Frame f;
+  const CRect screen(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+  CRect clip;
+  ASSERT_TRUE(::GetClipCursor(&clip));
+  EXPECT_EQ(screen, clip);
+  const CRect area(100, 80, 300, 200);
+  ASSERT_TRUE(::ClipCursor(&area));
+  ASSERT_TRUE(::GetClipCursor(&clip));
+  EXPECT_EQ(area, clip);
+  POINT p;
+  ::SetCursorPos(5, 500);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(100, 199), CPoint(p));
+  // Beyond the screen: the part on it.
+  const CRect over(-20, -20, 50, 60);
+  ASSERT_TRUE(::ClipCursor(&over));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(CRect(0, 0, 50, 60), clip);
+  // Wholly off it: refused, the clip unchanged.
+  const CRect off(screen.right + 10, 0, screen.right + 50, 40);
+  EXPECT_FALSE(::ClipCursor(&off));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(CRect(0, 0, 50, 60), clip);
+  // The whole screen, or null, is no clip.
+  ASSERT_TRUE(::ClipCursor(&screen));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(screen, clip);
+  ::ClipCursor(&area);
+  ASSERT_TRUE(::ClipCursor(nullptr));
+  ::GetClipCursor(&clip);
+  EXPECT_EQ(screen, clip);
+  ::SetCursorPos(5, 500);
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(5, 500), CPoint(p));
+}
+
+// The system menu's Maximise and Restore: a window with a sizing border is maximised and comes
+// back to its place; one without keeps its size and is never reported maximised.
+TEST(WindowManager, TheSystemMenuMaximisesAndRestoresOnlyASizableWindow) {
+  AfxWinInit(0, nullptr);
+  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS);
+  struct Case {
+    DWORD style;
+    bool maximises;
+  } cases[] = {{WS_OVERLAPPEDWINDOW, true}, {WS_CAPTION | WS_SYSMENU, false}};
+  for (const Case& c : cases) {
+    CRecordWnd w;
+    ASSERT_TRUE(w.CreateEx(0, cls, "w", c.style | WS_VISIBLE, 60, 50, 400, 300, nullptr, nullptr));
+    AfxTestWait(20);
+    CRect before, now;
+    w.GetWindowRect(&before);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      w.log.clear();
+      w.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      AfxTestWait(2000, [&] { return !c.maximises || w.count(WM_SIZE) > 0; });
+      EXPECT_EQ(c.maximises, w.IsZoomed() != 0) << c.style;
+      w.GetWindowRect(&now);
+      if (c.maximises) {
+        EXPECT_NE(before, now);
+        ASSERT_NE(w.last(WM_SIZE), nullptr);
+        EXPECT_EQ((WPARAM)SIZE_MAXIMIZED, w.last(WM_SIZE)->wParam);
+      } else {
+        EXPECT_EQ(before, now);
+      }
+      w.log.clear();
+      w.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+      AfxTestWait(2000, [&] {
+        w.GetWindowRect(&now);
+        return now == before;
+      });
+      EXPECT_FALSE(w.IsZoomed());
+      w.GetWindowRect(&now);
+      EXPECT_EQ(before, now) << c.style << ", cycle " << cycle;
+    }
+    w.DestroyWindow();
+  }
+}
+
 }  // namespace
