@@ -321,6 +321,7 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   int m_nMouseMode = 0;
   int m_nDragState = 0;  // 0 none, 1 waypoint pressed, 2 waypoint dragging, 3 zoom box, 4 measure
   BOOL m_bCaptured = FALSE;
+  CRect m_rcSavedClip;  // the pointer clip before a drag took it
   CPoint m_ptAnchor, m_ptCorner, m_ptLast, m_ptMeasureStart;
   CRect m_rcBand;
   BOOL m_bBandDrawn = FALSE, m_bMeasureDrawn = FALSE;

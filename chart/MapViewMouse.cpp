@@ -180,13 +180,22 @@ BOOL CMapView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
 // ---------------------------------------------------------------------------------------------
 // Mouse
 
+// A drag keeps the pointer on the chart: its clip is the window, and the clip it replaced comes
+// back when the drag ends.
 void CMapView::Capture() {
+  if (!m_bCaptured) ::GetClipCursor(&m_rcSavedClip);
+  CRect rc;
+  GetWindowRect(&rc);
+  ::ClipCursor(&rc);
   SetCapture();
   m_bCaptured = 1;
 }
 
 void CMapView::ReleaseCapture() {
-  if (m_bCaptured) ::ReleaseCapture();
+  if (m_bCaptured) {
+    ::ClipCursor(&m_rcSavedClip);
+    ::ReleaseCapture();
+  }
   m_bCaptured = 0;
 }
 
