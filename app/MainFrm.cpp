@@ -52,8 +52,10 @@ void WriteLength(const char* entry, double metres) {
   App()->WriteProfileInt(kGeneral, entry, (int)std::trunc(metres * 100.0));
 }
 
+// A stored value outside 0..0xFFFFFF is no colour: the default is used, as the help says.
 COLORREF ReadColour(const char* entry, COLORREF def) {
-  return (COLORREF)App()->GetProfileInt(kColours, entry, (int)def) & 0xFFFFFF;
+  const UINT v = App()->GetProfileInt(kColours, entry, (int)def);
+  return v > 0xFFFFFF ? def : (COLORREF)v;
 }
 }  // namespace
 
@@ -302,14 +304,14 @@ void CMainFrame::StartGps() {
 
 void CMainFrame::ReadSettings() {
   CGraphWnd& g = GetRightPane()->Graph();
-  g.SetBackColour(ReadColour("BackColour", 0xC0C0C0));
-  g.SetGradientColour(ReadColour("GradientColour", 0xFFFFFF));
-  g.SetAgroundColour(ReadColour("AgroundColour", 0x0000FF));
-  g.SetAxisColour(ReadColour("AxisColour", 0x000000));
-  g.SetGridlineColour(ReadColour("GridlineColour", 0x808080));
-  g.SetLineColour(ReadColour("LineColour", 0x008000));
-  g.SetMHWSColour(ReadColour("MHWSColour", 0x800080));
-  g.SetTimeMarkColour(ReadColour("TimeMarkColour", 0xFFFF00));
+  g.SetBackColour(ReadColour("BackColour", GraphColourDefaults::Back));
+  g.SetGradientColour(ReadColour("GradientColour", GraphColourDefaults::Gradient));
+  g.SetAgroundColour(ReadColour("AgroundColour", GraphColourDefaults::Aground));
+  g.SetAxisColour(ReadColour("AxisColour", GraphColourDefaults::Axis));
+  g.SetGridlineColour(ReadColour("GridlineColour", GraphColourDefaults::Gridline));
+  g.SetLineColour(ReadColour("LineColour", GraphColourDefaults::Line));
+  g.SetMHWSColour(ReadColour("MHWSColour", GraphColourDefaults::Level));
+  g.SetTimeMarkColour(ReadColour("TimeMarkColour", GraphColourDefaults::TimeMark));
 
   m_bAutoCalcGraph = ReadFlag("AutoCalcGraph", 1);
   m_bAutoCalcMonth = ReadFlag("AutoCalcMonth", 0);
@@ -558,8 +560,14 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerId) {
     if (m_bUseCurrentTime) {
       const CQsDateTime now = CQsDateTime::GetCurrentUniversal();
-      if (now.GetMinute() % 2 == 0) {
-        GetRightPane()->Map().SetStreamMoment(now);
+      CMapView& map = GetRightPane()->Map();
+      // Every other minute, and at once when the zone's day has moved on past the streams' moment
+      // (a late tick), so the date lists never show a day the streams are not on.
+      const CQsDateTime local = GetCurrentZoneTime(), streams = map.GetStreamTime();
+      const BOOL dayMoved = local.GetDay() != streams.GetDay() || local.GetMonth() != streams.GetMonth() ||
+                            local.GetYear() != streams.GetYear();
+      if (now.GetMinute() % 2 == 0 || dayMoved) {
+        map.SetStreamMoment(now);
         ShowStreamTimeInUse();
       }
     }
@@ -659,12 +667,15 @@ void CMainFrame::ShowMapStatus(const CPosition* pPosition, BOOL bKeepSunset) {
               pPosition ? pPosition->FormatLatitude() + "  " + pPosition->FormatLongitude() : CString());
   SetPaneText(ID_INDICATOR_SUNRISE, "");
   if (!bKeepSunset) SetPaneText(ID_INDICATOR_SUNSET, "");
-  CString caption;
-  if (m_bAutoTZ)
-    caption = FormatZoneCaption(IsSummerTimeAt(GetSelectedDate(), 0) ? 1 : 0, 0);
-  else
-    caption = ZoneCaption(m_nChosenZone, 0);
-  SetPaneText(ID_INDICATOR_ZONE, caption);
+  ShowMapZoneCaption();
+}
+
+void CMainFrame::ShowMapZoneCaption() {
+  CRightPane* right = GetRightPane();
+  if (!right || !right->IsMapVisible()) return;
+  // The zone of the time the arrows are drawn for, summer time and all, as the chart computes it.
+  const int offset = right->Map().GetStreams().GetStreamZoneOffsetMinutes();
+  SetPaneText(ID_INDICATOR_ZONE, FormatZoneCaption(offset / 60, std::abs(offset % 60)));
 }
 
 void CMainFrame::EnableDateCombos(BOOL bEnable) {

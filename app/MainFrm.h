@@ -85,6 +85,7 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
 
   // ---- IMapHost (the rest is shared with IViewHost) ----
   const CDiamondDB* GetMapDiamondDB() override { return m_diamondDB.IsLoaded() ? &m_diamondDB : nullptr; }
+  int GetZoneOffsetMinutesAt(const CQsDateTime& universal) const override;
 
   // ---- IPortsHost ----
   CPortHistory* GetPortHistory() override { return &m_portHistory; }
@@ -330,8 +331,11 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   // In current-time mode, moves the selection to the zone's today when the zone's date moved on
   // (or the mode was just turned on) while the day shown was its previous today.
   void FollowToday(const CQsDateTime& now);
-  // While current-time mode is on the stream-time list shows the chart's stream time.
+  // While current-time mode is on the stream-time list shows the chart's stream time, and the
+  // chart page's status bar the zone it is given in.
   void ShowStreamTimeInUse();
+  // On the chart page, the zone the chart's stream time is given in.
+  void ShowMapZoneCaption();
   void ApplyUnits(int nUnits);
   void SetPaneText(UINT nID, LPCTSTR lpszText);
   // Moves the combos to a date within the table's range; TRUE when the month changed.

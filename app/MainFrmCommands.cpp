@@ -196,6 +196,8 @@ void CMainFrame::SelectPort(int nPort) {
     right->Table().Refresh();
     ShowPeriodTimeZoneCaption();
   }
+  // The current time is given in the new port's zone.
+  ShowStreamTimeInUse();
 }
 
 // Lower case, only a-z, digits and spaces, trimmed.
@@ -312,6 +314,11 @@ CQsDateTime CMainFrame::GetCurrentZoneTime() const {
   return UniversalToLocalTime(CQsDateTime::GetCurrentUniversal(), GetTimeZone(), m_prediction.GetArea(), m_bAutoTZ);
 }
 
+int CMainFrame::GetZoneOffsetMinutesAt(const CQsDateTime& universal) const {
+  const CQsDateTime local = UniversalToLocalTime(universal, GetTimeZone(), m_prediction.GetArea(), m_bAutoTZ);
+  return static_cast<int>((local.ToSeconds() - universal.ToSeconds()) / 60);
+}
+
 void CMainFrame::FollowToday(const CQsDateTime& now) {
   const CQsDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
   const CQsDateTime shown = GetSelectedDate();
@@ -333,6 +340,8 @@ void CMainFrame::UpdateTimeMark() {
     FollowToday(now);
     g.SetTimeMark(now.GetHour() * 60 + now.GetMinute());
     g.Invalidate(FALSE);
+    // A new port may have brought another zone.
+    ShowStreamTimeInUse();
   } else {
     g.SetTimeMark(right->Aground().GetTimeMinutes());
     if (g.HasData()) g.Invalidate(FALSE);
@@ -372,6 +381,7 @@ void CMainFrame::UpdateAgroundStatus(BOOL bForce) {
   if (right->IsGraphVisible() || bForce) SetPaneText(ID_INDICATOR_AGROUND, m_strAgroundText);
   g.SetAgroundLevel(v.dAgroundLevel);
   g.SetVerdictText(m_strAgroundText);
+  a.SetVerdictText(m_strAgroundText);
   if (g.HasData() && v.dAgroundLevel >= 0) g.Invalidate(FALSE);
 }
 
@@ -744,15 +754,17 @@ void CMainFrame::OnUseCurrentTime() {
     at.SetTime(chosen.GetHour(), chosen.GetMinute(), 0);
     right->Map().SetStreamTime(at);
     if (m_pStreamTimeCombo) m_pStreamTimeCombo->ShowTimeInUse(nullptr);
+    ShowMapZoneCaption();
   }
   ShowStreamTimeInUse();
 }
 
 void CMainFrame::ShowStreamTimeInUse() {
-  if (!m_pStreamTimeCombo || !m_bUseCurrentTime) return;
+  if (!m_bUseCurrentTime) return;
   // The disabled list shows the time the streams are for, not a choice that isn't in use.
   const CQsDateTime now = GetRightPane()->Map().GetStreamTime();
-  m_pStreamTimeCombo->ShowTimeInUse(&now);
+  if (m_pStreamTimeCombo) m_pStreamTimeCombo->ShowTimeInUse(&now);
+  ShowMapZoneCaption();
 }
 
 void CMainFrame::OnUpdateUseCurrentTime(CCmdUI* p) {

@@ -22,6 +22,9 @@ class IMapHost {
   virtual int GetChosenTimeZone() const = 0;
   virtual BOOL IsAutoTimeZone() const = 0;
   virtual BOOL IsFeet() const = 0;
+  // The offset from universal time of the graph's zone at a moment, with its summer time then:
+  // the zone the current time is shown in, on the chart page as beside the graph.
+  virtual int GetZoneOffsetMinutesAt(const CQsDateTime& universal) const = 0;
   // The frame's tables (null when it has none loaded).
   virtual CPortDB* GetPortDB() = 0;
   virtual const CAngleFactorDB* GetAngleFactorDB() const = 0;

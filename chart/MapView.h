@@ -8,6 +8,11 @@
 // diamonds, stream grid and ports over a copy of it when they or the view change; the route,
 // vessel and information box over a copy of that, when there are any. A paint copies only the
 // part of the window it is asked for.
+//
+// The code by concern: MapView.cpp (window, regions and extents, options, projection, the
+// stream side), MapViewDraw.cpp (pictures and layers), MapViewMouse.cpp (hover and read-out,
+// zoom and scrolling, the tools, timers and tooltips), MapViewRoutes.cpp (route and vessel),
+// MapViewPortInfo.cpp (the port information box) and MapViewPrint.cpp.
 #pragma once
 
 #include "chart/ChartStreams.h"
@@ -113,6 +118,11 @@ class CMapView : public CWnd, public IChartStreamsHost, public IChartRoutesHost 
   // Prints the current route's table from rc's top; the height it took (rows past the bottom
   // go on new pages, from rc's top).
   int PrintRouteTable(CDC* pDC, const CRect& rc);
+  // The left edges of the route table's six columns in rc: each as wide as its share of the
+  // page, or as its widest text and a gap when that is wider.
+  std::vector<int> RouteTableColumns(CDC* pDC, const CRect& rc);
+  // The top left of a port's name of the given size under its mark, kept inside rc.
+  static CPoint PortNamePlace(CSize text, CPoint mark, int half, const CRect& rc);
   // The ports drawn in the last screen pass, in drawing order, and their pixels.
   struct DRAWN_PORT {
     int index;

@@ -1,5 +1,6 @@
 #include "toolkit/CbControl.h"
 
+#include "platform/ui/Accessible.h"
 #include "toolkit/CbCommandBar.h"
 #include "toolkit/CbCommandBars.h"
 #include "toolkit/CbControlComboBox.h"
@@ -78,6 +79,9 @@ void CCbControl::SetChecked(int nChecked) {
   if (m_nChecked == nChecked) return;
   m_nChecked = nChecked;
   RedrawParent();
+  // A toggle on a bar (Map, Tide Log, Metres) is heard going in and out.
+  if (m_pParent && m_pParent->GetSafeHwnd() && m_nIndex >= 0)
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, m_pParent->GetSafeHwnd(), OBJID_CLIENT, m_nIndex + 1);
 }
 
 BOOL CCbControl::SetHideFlag(DWORD dwFlag, BOOL bOn) {

@@ -3,6 +3,7 @@
 #include "model/QsDateTime.h"
 #include "platform/core/AfxLocale.h"
 #include "platform/core/AfxUserNumber.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/CallLater.h"
 #include "toolkit/CbDrawHelpers.h"
 #include "views/ThemeColours.h"
@@ -22,6 +23,9 @@ BEGIN_MESSAGE_MAP(CAgroundWnd, CWnd)
   ON_CONTROL(CBN_SELCHANGE, CAgroundWnd::kTimeComboId, OnTimeSelChange)
   ON_CONTROL(CBN_EDITUPDATE, CAgroundWnd::kTimeComboId, OnTimeEditUpdate)
   ON_CONTROL(CBN_KILLFOCUS, CAgroundWnd::kTimeComboId, OnTimeKillFocus)
+  ON_CONTROL(CBN_DROPDOWN, CAgroundWnd::kTimeComboId, OnTimeDropDown)
+  ON_CONTROL(CBN_SELENDOK, CAgroundWnd::kTimeComboId, OnTimeSelEndOk)
+  ON_CONTROL(CBN_SELENDCANCEL, CAgroundWnd::kTimeComboId, OnTimeSelEndCancel)
   ON_CONTROL(EN_UPDATE, CAgroundWnd::kDepthEditId, OnDepthUpdate)
   ON_CONTROL(EN_KILLFOCUS, CAgroundWnd::kDepthEditId, OnDepthKillFocus)
   ON_NOTIFY(UDN_DELTAPOS, CAgroundWnd::kDepthSpinId, OnSpinDelta)
@@ -114,22 +118,32 @@ void CAgroundWnd::MakeFonts(CDC* pDC) {
   // The labels have fixed boxes and wrap inside them: with a font wider than the one they were
   // measured for, the end of a label would be cut off. Such a font is made smaller until the
   // longest label of each box fits on one line.
+  // The values are bold in their own boxes: "Unknown" is the widest word they show.
   struct Fit {
     const char* text;
     int width;
-  } const fits[] = {{"Height Above Chart Datum:", 150},
-                    {"Drop to Low Water", 150},
-                    {"Draught of Boat", 150},
-                    {"Depth of Water(ft):", 100},
-                    {"Depth of Water(m):", 100}};
+    bool bold;
+  } const fits[] = {{"Height Above Chart Datum:", 150, false},
+                    {"Drop to Low Water", 150, false},
+                    {"Draught of Boat", 150, false},
+                    {"Depth of Water(ft):", 100, false},
+                    {"Depth of Water(m):", 100, false},
+                    {"Unknown", kValueWidth, true},
+                    {"-99.99ft", kValueWidth, true}};
   CClientDC screen(nullptr);
   CDC* measure = pDC ? pDC : &screen;
   for (; lf.lfHeight > 60; lf.lfHeight -= 5) {
-    CFont trial;
+    CFont trial, trialBold;
     trial.CreatePointFontIndirect(&lf, pDC);
+    LOGFONT bold = lf;
+    bold.lfWeight = 700;
+    trialBold.CreatePointFontIndirect(&bold, pDC);
     CFont* old = measure->SelectObject(&trial);
     bool fitsAll = true;
-    for (const Fit& f : fits) fitsAll = fitsAll && measure->GetTextExtent(f.text).cx <= f.width;
+    for (const Fit& f : fits) {
+      measure->SelectObject(f.bold ? &trialBold : &trial);
+      fitsAll = fitsAll && measure->GetTextExtent(f.text).cx <= f.width;
+    }
     measure->SelectObject(old);
     if (fitsAll) break;
   }
@@ -149,11 +163,11 @@ int CAgroundWnd::OnCreate(LPCREATESTRUCT lpcs) {
     bool bold;
   } labels[] = {
       {&m_heightLabel, "Height Above Chart Datum:", CRect(12, 6, 162, 21), false},
-      {&m_heightValue, "00.00m", CRect(170, 6, 220, 21), true},
+      {&m_heightValue, "00.00m", CRect(170, 6, 170 + kValueWidth, 21), true},
       {&m_dropLabel, "Drop to Low Water", CRect(12, 25, 162, 40), false},
-      {&m_dropValue, "00.00m", CRect(170, 25, 220, 40), true},
+      {&m_dropValue, "00.00m", CRect(170, 25, 170 + kValueWidth, 40), true},
       {&m_draughtLabel, "Draught of Boat", CRect(12, 44, 162, 59), false},
-      {&m_draughtValue, "00.00m", CRect(170, 44, 220, 59), true},
+      {&m_draughtValue, "00.00m", CRect(170, 44, 170 + kValueWidth, 59), true},
   };
   for (Label& l : labels) {
     if (!l.label->Create(l.text, style, l.rect, this)) return -1;
@@ -225,7 +239,22 @@ void CAgroundWnd::UpdateResults() {
   SetLabel(m_draughtValue, m_strDraught, Metres(m_dDraught, m_bFeet));
   SetLabel(m_dropValue, m_strDrop, m_bDropUnknown ? CString("Unknown") : Metres(m_dDropToLowWater, m_bFeet));
   SetLabel(m_heightValue, m_strHeight, Metres(m_dHeightAboveDatum, m_bFeet));
+  // A reader reads each label with its value.
+  if (m_heightLabel.GetSafeHwnd()) {
+    m_heightLabel.SetAccessibleName("Height Above Chart Datum: " + m_strHeight);
+    m_dropLabel.SetAccessibleName("Drop to Low Water: " + m_strDrop);
+    m_draughtLabel.SetAccessibleName("Draught of Boat: " + m_strDraught);
+  }
   if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CAgroundWnd::SetVerdictText(LPCTSTR lpszText) {
+  const CString text = lpszText ? lpszText : "";
+  if (text == m_strVerdict) return;
+  m_strVerdict = text;
+  if (!m_hWnd) return;
+  NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  if (!text.IsEmpty()) NotifyWinEvent(EVENT_OBJECT_SHOW, m_hWnd, OBJID_CLIENT, 1);
 }
 
 namespace {
@@ -270,8 +299,9 @@ CString CAgroundWnd::GetTimeText() const {
 
 int CAgroundWnd::GetTimeMinutes() const {
   CQsDateTime t;
-  // The user's choice, also while the box shows the current time.
-  if (!t.ParseTime(m_bUseCurrentTime ? m_strLastValidTime : GetTimeText())) return 0;
+  // The user's choice, also while the box shows the current time or the one the open list's
+  // arrows reach, not yet taken.
+  if (!t.ParseTime(m_bUseCurrentTime || m_bListOpen ? m_strLastValidTime : GetTimeText())) return 0;
   return t.GetHour() * 60 + t.GetMinute();
 }
 
@@ -334,10 +364,28 @@ void CAgroundWnd::OnTimeSelChange() {
     m_timeCombo.GetLBText(sel, item);
     m_timeCombo.SetWindowText(item);
   }
+  if (!m_bListOpen) CheckTime();
+}
+
+void CAgroundWnd::OnTimeEditUpdate() {
+  if (!m_bListOpen) CheckTime();
+}
+
+void CAgroundWnd::OnTimeDropDown() {
+  m_bListOpen = TRUE;
+  m_strTimeAtDrop = GetTimeText();
+}
+
+void CAgroundWnd::OnTimeSelEndOk() {
+  m_bListOpen = FALSE;
   CheckTime();
 }
 
-void CAgroundWnd::OnTimeEditUpdate() { CheckTime(); }
+void CAgroundWnd::OnTimeSelEndCancel() {
+  if (!m_bListOpen) return;
+  m_bListOpen = FALSE;
+  if (m_timeCombo.GetSafeHwnd()) m_timeCombo.SetWindowText(m_strTimeAtDrop);
+}
 
 void CAgroundWnd::OnTimeKillFocus() {
   if (m_bUseCurrentTime) return;

@@ -29,6 +29,8 @@ class CAgroundWnd : public CWnd {
   static constexpr double kMaxDepthMetres = 10000.0;
   static constexpr double kDropUnknown = -100.0;
   static constexpr double kFeetPerMetre = 3.2808;
+  // The width of a value's box, up to the time label.
+  static constexpr int kValueWidth = 56;
 
   CAgroundWnd();
   ~CAgroundWnd() override;
@@ -45,6 +47,10 @@ class CAgroundWnd : public CWnd {
   double GetDropToLowWater() const { return m_dDropToLowWater; }
   int IsDropUnknown() const { return m_bDropUnknown; }
   void UpdateResults();
+  // The frame's verdict ("You will run aground at the next low water."): a screen reader is
+  // told of it when it changes.
+  void SetVerdictText(LPCTSTR lpszText);
+  CString GetVerdictText() const { return m_strVerdict; }
   void SetUseCurrentTime(int bUse);
   BOOL IsUseCurrentTime() const { return m_bUseCurrentTime; }
   int GetTimeMinutes() const;
@@ -67,6 +73,8 @@ class CAgroundWnd : public CWnd {
   CString GetTimeText() const;
   CComboBox* GetTimeCombo() { return &m_timeCombo; }
   CEdit& GetDepthEdit() { return m_depthEdit; }
+  CWnd& GetDropValueLabel() { return m_dropValue; }
+  CFont& GetValueFont() { return m_boldFont; }
 
   void Draw(CDC* pDC, const CRect& rc);
 
@@ -78,6 +86,11 @@ class CAgroundWnd : public CWnd {
   void OnTimeSelChange();
   void OnTimeEditUpdate();
   void OnTimeKillFocus();
+  // While the time list is open the arrows only show a time; Enter takes it, Esc puts the
+  // time before back.
+  void OnTimeDropDown();
+  void OnTimeSelEndOk();
+  void OnTimeSelEndCancel();
   void OnDepthUpdate();
   void OnDepthKillFocus();
   void OnSpinDelta(NMHDR* pNMHDR, LRESULT* pResult);
@@ -98,6 +111,9 @@ class CAgroundWnd : public CWnd {
   CString m_strLastFiltered;
   int m_bDropUnknown = 0;
   CString m_strLastValidTime;
+  BOOL m_bListOpen = FALSE;
+  CString m_strTimeAtDrop;
+  CString m_strVerdict;
   double m_dLastDepth = 0;  // units shown: the depth set, or left in the field, last
   CTransparentStatic m_depthLabel;
   CTransparentStatic m_timeLabel;

@@ -1,11 +1,16 @@
 #include "views/DatePopup.h"
 
 #include "model/AngleFactorDB.h"
+#include "platform/ui/Accessible.h"
 
 #include <algorithm>
 #include <cstring>
 
 IMPLEMENT_DYNCREATE(CDatePopup, CPickPopup)
+
+BEGIN_MESSAGE_MAP(CDatePopup, CPickPopup)
+  ON_MESSAGE(WM_GETOBJECT, OnGetObject)
+END_MESSAGE_MAP()
 
 namespace {
 int MonthIndex(int month, int year) { return year * 12 + (month - 1); }
@@ -22,7 +27,65 @@ void PointFont(CFont& font, CDC* dc, int weight) {
 
 BOOL CDatePopup::Create(CWnd* pNotify, int x, int y) {
   FillCells();
-  return CreatePopup(pNotify, x, y, kWidth, kHeight);
+  if (!CreatePopup(pNotify, x, y, kWidth, kHeight)) return FALSE;
+  NoteChosenDay(FALSE);
+  return TRUE;
+}
+
+namespace {
+const int kArrowItems = 2;  // the previous and next arrows come before the days
+}  // namespace
+
+void CDatePopup::NoteChosenDay(BOOL bMonthChanged) {
+  if (!m_hWnd) return;
+  if (bMonthChanged) {
+    NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  }
+  if (m_nShownMonth != m_nMonth || m_nShownYear != m_nYear) return;
+  // The popup takes no focus, but the keys are on the chosen day.
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, m_hWnd, OBJID_CLIENT, kArrowItems + m_nDay);
+  NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_CLIENT, kArrowItems + m_nDay);
+}
+
+LRESULT CDatePopup::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if ((LONG)lParam != OBJID_AFXQUERY) return Default();
+  auto* q = (AFXACCQUERY*)wParam;
+  const int days =
+      m_nShownMonth >= 1 && m_nShownMonth <= 12 ? CQsDateTime::DaysInMonth(m_nShownMonth, m_nShownYear) : 0;
+  if (q->nAsk == AFXACC_COUNT) {
+    q->nCount = kArrowItems + days;
+    return TRUE;
+  }
+  const int item = q->nChild;
+  if (q->nAsk == AFXACC_ACTION && q->strAction == "Press" && item >= 1 && item <= kArrowItems) {
+    OnPicked(item == 1 ? kPrevious : kNext);
+    return TRUE;
+  }
+  if (q->nAsk != AFXACC_DESCRIBE || item > kArrowItems + days) return FALSE;
+  AFXACCINFO& a = q->info;
+  const CString month = days ? CQsDateTime(m_nShownYear, m_nShownMonth, 1, 0, 0, 0).Format("%B %Y") : CString();
+  if (item == CHILDID_SELF) {
+    a.nRole = ROLE_SYSTEM_WINDOW;
+    a.strName = "Calendar, " + month;
+    return TRUE;
+  }
+  if (item <= kArrowItems) {
+    a.nRole = ROLE_SYSTEM_PUSHBUTTON;
+    a.strName = item == 1 ? "Previous month" : "Next month";
+    a.strActions = "Press";
+    a.rect = ItemRect(item == 1 ? kPrevious : kNext);
+    return TRUE;
+  }
+  const int day = item - kArrowItems;
+  a.nRole = ROLE_SYSTEM_CELL;
+  a.strName = CQsDateTime(m_nShownYear, m_nShownMonth, day, 0, 0, 0).Format("%A %d %B %Y");
+  a.dwState |= STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_READONLY;
+  if (m_nShownMonth == m_nMonth && m_nShownYear == m_nYear && day == m_nDay)
+    a.dwState |= STATE_SYSTEM_SELECTED | (IsOpen() ? STATE_SYSTEM_FOCUSED : 0);
+  for (int i = 0; i < 42; ++i)
+    if (m_cellDays[i] == day) a.rect = ItemRect(i);
+  return TRUE;
 }
 
 void CDatePopup::SetDate(int nDay, int nMonth, int nYear) {
@@ -129,6 +192,7 @@ void CDatePopup::OnPicked(int i) {
     m_nShownMonth = want % 12 + 1;
     FillCells();
     Invalidate(FALSE);
+    NoteChosenDay(TRUE);
     return;
   }
   if (!m_cellDays[i]) return;
@@ -143,11 +207,13 @@ void CDatePopup::OnPicked(int i) {
 void CDatePopup::MoveTo(int nDay, int nMonth, int nYear) {
   const int want = MonthIndex(nMonth, nYear);
   if (want < MonthIndex(m_nFirstMonth, m_nFirstYear) || want > MonthIndex(m_nLastMonth, m_nLastYear)) return;
+  const BOOL monthChanged = m_nShownMonth != nMonth || m_nShownYear != nYear;
   m_nDay = nDay;
   m_nMonth = m_nShownMonth = nMonth;
   m_nYear = m_nShownYear = nYear;
   FillCells();
   if (m_hWnd) Invalidate(FALSE);
+  NoteChosenDay(monthChanged);
 }
 
 BOOL CDatePopup::OnKey(UINT nChar) {

@@ -11,6 +11,7 @@ class CAngleFactorDB;
 
 class CDatePopup : public CPickPopup {
   DECLARE_DYNCREATE(CDatePopup)
+  DECLARE_MESSAGE_MAP()
  public:
   static constexpr int kWidth = 154, kHeight = 175, kPrevious = 42, kNext = 43;
 
@@ -30,6 +31,9 @@ class CDatePopup : public CPickPopup {
   // move the day, Page Up and Page Down the month, Enter and Space pick the day, Esc closes.
   // TRUE when the key was one of them.
   BOOL OnKey(UINT nChar);
+  // What a screen reader reads: a calendar named with the month shown, the two arrows, and a
+  // cell per day ("Sunday 28 March 2027"), the chosen one selected while it is shown.
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 
  protected:
   int ItemAt(CPoint pt) const override;
@@ -41,6 +45,8 @@ class CDatePopup : public CPickPopup {
   void FillCells();
   // The day the keys are on moves to another date, within the months that can be shown.
   void MoveTo(int nDay, int nMonth, int nYear);
+  // Tells a reader of the month shown and of the chosen day.
+  void NoteChosenDay(BOOL bMonthChanged);
   int m_cellDays[42] = {};
   int m_nDay = 5, m_nMonth = 3, m_nYear = 2002;  // as given to SetDate
   int m_nShownMonth = 3, m_nShownYear = 2002;

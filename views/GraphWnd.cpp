@@ -33,6 +33,23 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// Where labels were drawn, so that one that would touch another is left out.
+class LabelPlaces {
+ public:
+  bool Take(const CRect& r) {
+    for (const CRect& d : m_drawn) {
+      CRect near = d;
+      near.InflateRect(r.Height() / 4 + 1, 1);
+      if (r.left < near.right && near.left < r.right && r.top < near.bottom && near.top < r.bottom) return false;
+    }
+    m_drawn.push_back(r);
+    return true;
+  }
+
+ private:
+  std::vector<CRect> m_drawn;
+};
+
 const UINT kGraphMenu = IDR_GRAPH_POPUP, kStandardToolbar = IDR_MENU_PICTURES, kCopyToolbar = IDB_COPY,
            kCopyCommand = ID_GRAPH_COPY;
 
@@ -377,7 +394,9 @@ void CGraphWnd::Draw(CDC* pDC, const CRect& R) {
     CString hc = m_strHeightCaption + (m_bFeet ? " (Feet)" : " (Metres)");
     CSize hs = dc->GetTextExtent(hc);
     dc->SelectObject(&f9v);
-    dc->TextOut(5, (R.bottom + hs.cx + topMargin - bottomMargin - R.top) / 2, hc);
+    // Along the plot's side, or not at all where the plot is too low for it.
+    if (hs.cx <= R.Height() - topMargin - bottomMargin)
+      dc->TextOut(5, (R.bottom + hs.cx + topMargin - bottomMargin - R.top) / 2, hc);
     dc->SelectObject(old);
   }
 
@@ -430,6 +449,10 @@ void CGraphWnd::DrawAxes(CDC* dc, const Scale& s, BOOL bLabels, int tick) {
   CPen* oldPen = dc->SelectObject(bLabels ? &axisPen : &gridPen);
   dc->SetTextColor(Pal(m_clrAxis));
   const int labelGap = (int)(1.2 * tick);
+  // A label that would touch one already drawn is left out: on a small graph every other
+  // hour or metre is still read, instead of a smear of overlapping digits.
+  LabelPlaces places;
+  auto label_fits = [&](int x, int y, CSize e) { return places.Take(CRect(x, y, x + e.cx, y + e.cy)); };
 
   if (s.first <= 0 && m_nMinuteStep > 0) {
     // Ticks at the clock's hours, placed where the day's real time reaches them: on a change
@@ -453,7 +476,7 @@ void CGraphWnd::DrawAxes(CDC* dc, const Scale& s, BOOL bLabels, int tick) {
       else
         label.Format("%d:00", shown / 60);
       CSize e = dc->GetTextExtent(label);
-      dc->TextOut(x - e.cx / 2, s.y0 + labelGap, label);
+      if (label_fits(x - e.cx / 2, s.y0 + labelGap, e)) dc->TextOut(x - e.cx / 2, s.y0 + labelGap, label);
     }
   }
   const double step = GetHeightStep();
@@ -476,7 +499,7 @@ void CGraphWnd::DrawAxes(CDC* dc, const Scale& s, BOOL bLabels, int tick) {
       else
         label.Format("%d", sign * (int)(i * step));
       CSize e = dc->GetTextExtent(label);
-      dc->TextOut(s.x0 - labelGap - e.cx, y - e.cy / 2, label);
+      if (label_fits(s.x0 - labelGap - e.cx, y - e.cy / 2, e)) dc->TextOut(s.x0 - labelGap - e.cx, y - e.cy / 2, label);
     };
     for (int i = 0; i <= (int)(s.max / step + 1e-9); ++i) one(i, 1);
     for (int i = 1; i <= (int)(std::fabs(s.min / step) + 1e-9); ++i) one(i, -1);
@@ -570,6 +593,7 @@ void CGraphWnd::DrawLevels(CDC* dc, const Scale& s) {
   const COLORREF halo = Pal(light < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0));
   const int bk = dc->SetBkMode(TRANSPARENT);
   const int indent = (int)dc->GetTextExtent("00", 2).cx;
+  LabelPlaces places;
   for (auto& l : levels) {
     double h = l.level * DisplayPerMetre();
     if (!l.show || l.level == 0 || h < s.min || h > s.max) continue;
@@ -579,7 +603,9 @@ void CGraphWnd::DrawLevels(CDC* dc, const Scale& s) {
     CString label;
     label = CString(l.name) + " - " + AfxFormatUserNumber(h, 1) + (m_bFeet ? "ft" : "m");
     CSize e = dc->GetTextExtent(label);
-    const int x = s.P.left + indent, top = y - e.cy;
+    // Above its line, or below it where the plot's top would cut it; left out over another.
+    const int x = s.P.left + indent, top = y - e.cy < s.P.top ? y + 1 : y - e.cy;
+    if (!places.Take(CRect(x - 1, top - 1, x + e.cx + 1, top + e.cy + 1))) continue;  // with its ring
     dc->SetTextColor(halo);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)

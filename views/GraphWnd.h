@@ -11,6 +11,19 @@
 #include "views/RightPage.h"
 #include "views/ViewHost.h"
 
+// The graph's colours where nothing sets them: the settings' defaults, so that a graph made
+// anywhere (the frame, the full screen, an export) starts as a fresh install shows it.
+struct GraphColourDefaults {
+  static constexpr COLORREF Back = 0xC0C0C0;
+  static constexpr COLORREF Gradient = 0xFFFFFF;
+  static constexpr COLORREF Aground = 0x0000FF;
+  static constexpr COLORREF Axis = 0x000000;
+  static constexpr COLORREF Gridline = 0x808080;
+  static constexpr COLORREF Line = 0x008000;
+  static constexpr COLORREF Level = 0x800080;
+  static constexpr COLORREF TimeMark = 0xFFFF00;
+};
+
 class CGraphWnd : public CWnd, public IRightPage {
   DECLARE_DYNAMIC(CGraphWnd)
   DECLARE_MESSAGE_MAP()
@@ -188,20 +201,20 @@ class CGraphWnd : public CWnd, public IRightPage {
   double m_dAgroundLevel = 3.0;
   double m_dMLWS = 2.5, m_dMLWN = 4.5, m_dMHWN = 6.5, m_dMHWS = 8.5;
   int m_bShowMHWS = 1, m_bShowMHWN = 1, m_bShowMLWN = 1, m_bShowMLWS = 1;
-  COLORREF m_clrLevel = 0x5A3264;
-  COLORREF m_clrTimeMark = 0xFFFF00;
+  COLORREF m_clrLevel = GraphColourDefaults::Level;
+  COLORREF m_clrTimeMark = GraphColourDefaults::TimeMark;
   CString m_strPlaceholder;
   int m_bAutoRedraw = 1;
-  COLORREF m_clrGridline = 0x808080;
+  COLORREF m_clrGridline = GraphColourDefaults::Gridline;
   int m_bBackgroundPicture = 1;
   double m_dHeights[kMaxMinutes + 1];
   BOOL m_bLastSet = FALSE;  // the day's last minute was given its own height
   CLocalDay m_day;
-  COLORREF m_clrBack = 0xC0C0C0;
-  COLORREF m_clrLine = 0x00D200;
-  COLORREF m_clrAxis = 0x000000;
-  COLORREF m_clrAground = 0x0000FF;
-  COLORREF m_clrGradient = 0xFFFFFF;
+  COLORREF m_clrBack = GraphColourDefaults::Back;
+  COLORREF m_clrLine = GraphColourDefaults::Line;
+  COLORREF m_clrAxis = GraphColourDefaults::Axis;
+  COLORREF m_clrAground = GraphColourDefaults::Aground;
+  COLORREF m_clrGradient = GraphColourDefaults::Gradient;
   int m_nLineWidth = 2;
   int m_nMinuteStep = 120;
   double m_dHeightStep = 1.0;

@@ -5,6 +5,7 @@
 #include "model/SummerTime.h"
 #include "platform/core/AfxLocale.h"
 #include "platform/core/AfxUserNumber.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/PrintDC.h"
 #include "resources/ResourceIds.h"
 #include "views/TableExport.h"
@@ -40,6 +41,10 @@ namespace {
 
 const UINT kFinderMenu = IDR_FINDER_POPUP, kStandardToolbar = IDR_MENU_PICTURES;
 const char kNoPrediction[] = "No prediction";
+
+const char* BoxLabel(int bFeet) {
+  return bFeet ? "Find times when tide height(ft) is" : "Find times when tide height(m) is";
+}
 const char kPredictions[] = ". All results are predictions.";
 
 const char kHtmlHead[] =
@@ -117,6 +122,7 @@ void CHeightFindWnd::SetFeet(int b) {
   m_bFeet = b;
   // Text that is no height stays for the user to mend.
   if (ok) SetHeightText(FormatHeight(b ? v * kFeetPerMetre : v / kFeetPerMetre));
+  if (m_wndLabel.GetSafeHwnd()) m_wndLabel.SetWindowText(BoxLabel(m_bFeet));
   if (m_hWnd && IsWindowVisible()) Invalidate(TRUE);
 }
 
@@ -260,6 +266,37 @@ void CHeightFindWnd::Find() {
   m_bCalculated = 1;
   if (m_hWnd) Invalidate(TRUE);
   if (m_pHost) m_pHost->ShowPeriodTimeZoneCaption();
+  // The results are spoken as soon as they are found, wherever the keys are.
+  int found = 0;
+  for (int d = 1; d <= kDays; ++d) found += GetResultCount(d);
+  CString count;
+  count.Format(found == 1 ? "%d time found. " : "%d times found. ", found);
+  m_strAnnouncement = count + GetSpokenResults();
+  if (m_hWnd) {
+    NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, 2);
+    NotifyWinEvent(EVENT_OBJECT_SHOW, m_hWnd, OBJID_CLIENT, 2);
+  }
+}
+
+CString CHeightFindWnd::GetSpokenResults() const {
+  if (!m_bCalculated) return "There are no results calculated";
+  CString s = m_strPortName +
+              HeightCaption(" - Times when height is %0.2fm above Chart Datum. ",
+                            " - Times when height is %0.2fft above Chart Datum. ") +
+              ZonePrefix() + GetZoneCaption() + ".";
+  bool any = false;
+  for (int d = 1; d <= kDays; ++d) {
+    if (!m_results[d - 1] && m_predicted[d - 1]) continue;
+    any = true;
+    s += CQsDateTime(m_nYear, m_nMonth, d, 0, 0, 0).Format(" %A %d %B %Y: ");
+    if (!m_predicted[d - 1]) s += kNoPrediction;
+    for (const HEIGHTFIND_RESULT* r = m_results[d - 1]; r; r = r->next)
+      s += r->time.Format("%H:%M") + (r->rising ? " rising" : " falling") + (r->next ? ", " : "");
+    s += ".";
+  }
+  if (!any) s += " There are no results.";
+  return s;
 }
 
 int CHeightFindWnd::HasResults() const {
@@ -390,7 +427,7 @@ void CHeightFindWnd::DrawBand(CDC* dc, const CRect& R) {
   CFont* old = dc->SelectObject(&f13);
   dc->TextOut(10, 10, CString("Guide Heights for ") + m_strPortName);
   dc->SelectObject(&f9);
-  dc->TextOut(10, 35, m_bFeet ? "Find times when tide height(ft) is" : "Find times when tide height(m) is");
+  dc->TextOut(10, 35, BoxLabel(m_bFeet));
   dc->SelectObject(old);
   CRect edge(205, 32, 285, 55);
   dc->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
@@ -618,6 +655,8 @@ int CHeightFindWnd::OnCreate(LPCREATESTRUCT lpcs) {
   }
   m_fontNormal.CreatePointFont(90, "MS Sans Serif");
   const int cx = ::GetSystemMetrics(SM_CXVSCROLL);
+  // The band draws the box's label; a hidden label just before the box names it to a reader.
+  m_wndLabel.Create(BoxLabel(m_bFeet), WS_CHILD, CRect(10, 35, 200, 50), this);
   m_wndEdit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(209, 36, 283 - cx, 51), this, kEditId);
   m_wndEdit.SetFont(&m_fontNormal);
   m_strLastText.Empty();

@@ -73,6 +73,10 @@ class CHeightFindWnd : public CWnd, public IHeightFinder, public IRightPage {
   int IsDayPredicted(int nDay) const;
   CString GetZoneCaption() const;
   CString BuildText() const;
+  // The results as a screen reader reads them: the title, then each day with its times.
+  CString GetSpokenResults() const;
+  // What the reader was told after the last search ("" before one).
+  CString GetAnnouncement() const { return m_strAnnouncement; }
   // The results as an HTML page in UTF-8.
   CString BuildHtml() const;
   // Saves to the chosen name in the format its extension (or, without one, the chosen filter)
@@ -130,6 +134,8 @@ class CHeightFindWnd : public CWnd, public IHeightFinder, public IRightPage {
   int m_bMatch = 0;
   CButton m_wndFind;
   CQsEdit m_wndEdit;
+  CStatic m_wndLabel;  // hidden: names the box (and its spin) as the band's drawn text does
+  CString m_strAnnouncement;
   CSpinButtonCtrl m_wndSpin;
   CFont m_fontBold;
   CFont m_fontNormal;

@@ -1,6 +1,7 @@
 #include "views/TableWnd.h"
 
 #include "platform/core/AfxUserNumber.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Clipboard.h"
 #include "resources/ResourceIds.h"
 #include "views/TableExport.h"
@@ -152,8 +153,11 @@ void CTableWnd::SetFeet(int b) {
   Refresh();
 }
 void CTableWnd::SetCalculated(int b) {
+  const bool changed = (m_bCalculated != 0) != (b != 0);
   m_bCalculated = b;
   Refresh();
+  // The rows come or go.
+  if (changed && m_hWnd) NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
 }
 void CTableWnd::Refresh() {
   if (m_hWnd) Invalidate(TRUE);
@@ -591,10 +595,23 @@ void CTableWnd::ShowDay(int d) {
   Refresh();
 }
 
+void CTableWnd::NoteSelectedDay() {
+  if (!m_hWnd || !m_bCalculated || m_nSelectedDay < 1 || m_nSelectedDay > m_nDayCount) return;
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, m_hWnd, OBJID_CLIENT, m_nSelectedDay);
+  if (::GetFocus() == m_hWnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_CLIENT, m_nSelectedDay);
+}
+
 void CTableWnd::OnKeyUp(UINT nChar, UINT, UINT) {
   // The invitation to click answers the keys a button answers.
   if (!m_bCalculated) {
-    if ((nChar == VK_RETURN || nChar == VK_SPACE) && m_pHost) m_pHost->CalculateTable();
+    if ((nChar == VK_RETURN || nChar == VK_SPACE) && m_pHost) {
+      m_pHost->CalculateTable();
+      // The month's rows are new: the reader hears the day the keys are on.
+      if (m_hWnd && m_bCalculated) {
+        NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+        NoteSelectedDay();
+      }
+    }
     return;
   }
   const int cols = m_nColumns, sel = m_nSelectedDay;
@@ -605,17 +622,17 @@ void CTableWnd::OnKeyUp(UINT nChar, UINT, UINT) {
   if (cols <= 0) return;  // nothing is shown, so there is nothing to move through
   switch (nChar) {
     case VK_LEFT:
-      if (sel == 1 || (sel - 1) % cols == 0) return;
+      if (sel == 1 || (sel - 1) % cols == 0) break;
       m_nSelectedDay = sel - 1;
       ShowDay(m_nSelectedDay);
       break;
     case VK_RIGHT:
-      if (sel % cols == 0 || sel >= m_nDayCount) return;
+      if (sel % cols == 0 || sel >= m_nDayCount) break;
       m_nSelectedDay = sel + 1;
       ShowDay(m_nSelectedDay);
       break;
     case VK_UP:
-      if (sel <= cols) return;
+      if (sel <= cols) break;
       m_nSelectedDay = sel - cols;
       ShowDay(m_nSelectedDay);
       break;
@@ -628,8 +645,9 @@ void CTableWnd::OnKeyUp(UINT nChar, UINT, UINT) {
         Refresh();
       }
       break;
-    default: break;
+    default: return;
   }
+  NoteSelectedDay();
 }
 
 BOOL CTableWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {

@@ -141,6 +141,8 @@ class CTableWnd : public CWnd, public IRightPage {
   int DrawDayCell(CDC* pDC, int nDay, int x, int y, BOOL bDraw, CSize* pSize);
   void ActivateDay(int nDay);
   void ShowDay(int nDay);
+  // Tells a screen reader of the selected day's row, read as the keys reach it.
+  void NoteSelectedDay();
   void SetScrollPosition(int nPos);
   void SyncScrollBar();
   // In the user's locale as shown and printed (bShown), or in the fixed format of copies and exports.

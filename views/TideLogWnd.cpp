@@ -4,6 +4,7 @@
 #include "model/AngleFactorDB.h"
 #include "model/PortDB.h"
 #include "platform/core/AfxLocale.h"
+#include "platform/ui/Accessible.h"
 #include "resources/ResourceIds.h"
 #include "views/VxMenu.h"
 
@@ -100,7 +101,9 @@ int CTideLogWnd::OnCreate(LPCREATESTRUCT lpcs) {
   m_header.SetFont(&m_headerFont);
   for (int i = 0; i < kColumns; ++i) m_header.AddLabel(kColumnLabels[i], kColumnWidths[i]);
 
-  // The time editor: hidden until a "Time" cell is clicked.
+  // The time editor: hidden until a "Time" cell is clicked. The hidden label before it names
+  // it to a screen reader.
+  m_timeLabel.Create("Time of day", WS_CHILD, CRect(0, 0, 1, 1), this);
   if (!m_timeCombo.Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWN, CRect(335, 10, 415, 135), this, kTimeComboId))
     return -1;
   m_timeCombo.SetFont(&m_comboFont);
@@ -192,6 +195,7 @@ int CTideLogWnd::AddRow(int nPort, int nDay, int nMonth, int nYear) {
   SetRowDate(row, nDay, nMonth, nYear);
   ComputeEvents(row);
   const int i = static_cast<int>(m_rows.Add(row));
+  if (m_hWnd) NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
   LogChanged();
   return i;
 }
@@ -226,7 +230,10 @@ void CTideLogWnd::DeleteRow(int nRow) {
     --m_nDateRow;
   HideTimeCombo();
   Relayout();
-  if (m_hWnd) Invalidate(FALSE);
+  if (m_hWnd) {
+    Invalidate(FALSE);
+    NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  }
   LogChanged();
 }
 
@@ -782,6 +789,7 @@ LRESULT CTideLogWnd::OnDateChanged(WPARAM, LPARAM) {
     LogChanged();
   }
   Invalidate(FALSE);
+  NoteFocusCell();
   return 0;
 }
 
@@ -869,6 +877,15 @@ void CTideLogWnd::MoveFocusCell(int nLine, int nColumn) {
   if (sy != m_nScrollY) OnVScroll(SB_THUMBPOSITION, static_cast<UINT>(std::max(sy, 0)), nullptr);
   if (sx != m_nScrollX) OnHScroll(SB_THUMBPOSITION, static_cast<UINT>(std::max(sx, 0)), nullptr);
   Invalidate(FALSE);
+  NoteFocusCell();
+}
+
+void CTideLogWnd::NoteFocusCell() {
+  if (!m_hWnd || m_nSelectedLine < 1 || m_nSelectedLine > GetLineCount()) return;
+  // The items: the column headers, the rows, then each line's cells (ViewAccessible.cpp).
+  const int item = kColumns + GetRowCount() + (m_nSelectedLine - 1) * kColumns + m_nFocusColumn + 1;
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, m_hWnd, OBJID_CLIENT, item);
+  if (::GetFocus() == m_hWnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_CLIENT, item);
 }
 
 void CTideLogWnd::ActivateCell() {
@@ -914,6 +931,8 @@ void CTideLogWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   // The date popup takes no focus: its keys come through here.
   if (m_pDatePopup && m_pDatePopup->IsOpen()) {
     if (!m_pDatePopup->OnKey(nChar)) CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+    // Closed, the keys are back on the cell, which a reader hears again.
+    if (!m_pDatePopup->IsOpen()) NoteFocusCell();
     return;
   }
   const int line = m_nSelectedLine < 1 ? 0 : m_nSelectedLine;

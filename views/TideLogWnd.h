@@ -173,6 +173,8 @@ class CTideLogWnd : public CWnd, public IRightPage {
   // The keys' cell: what its button or editor does.
   void ActivateCell();
   void MoveFocusCell(int nLine, int nColumn);
+  // Tells a screen reader of the cell the keys are on.
+  void NoteFocusCell();
   // The time editor opened from the keys closes by Enter (kept) or Esc (the time before).
   void CloseTimeCombo(BOOL bKeep);
   void DrawButton(CDC* pDC, const CRect& rc, UINT nEdge);
@@ -196,6 +198,7 @@ class CTideLogWnd : public CWnd, public IRightPage {
   CLogHeaderCtrl m_header;
   CFont m_headerFont;
   CDatePopup* m_pDatePopup = nullptr;
+  CStatic m_timeLabel;    // hidden: names the time editor, which has no label of its own
   CComboBox m_timeCombo;  // the time editor over the "Time" cell
   CFont m_comboFont;
   CFont m_textFont;

@@ -6,6 +6,8 @@
 #include "views/ViewColours.h"
 #include "views/ViewDrawing.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CTideTimesWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CTideTimesWnd, CWnd)
@@ -15,6 +17,8 @@ BEGIN_MESSAGE_MAP(CTideTimesWnd, CWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
+  ON_WM_KEYDOWN()
+  ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 BOOL CTideTimesWnd::Create(CWnd* pParent, const RECT& rect, UINT nID) {
@@ -44,6 +48,7 @@ void CTideTimesWnd::Clear() {
   const int old = GetPanelHeight();
   m_nCount = 0;
   m_bHasData = 0;
+  m_nCurrent = 0;
   Repaint();
   NoteHeight(old);
 }
@@ -88,6 +93,37 @@ CString CTideTimesWnd::GetSpokenText(int i) const {
   return CString(kind) + " " + GetTimeText(i) + " " + height;
 }
 
+int CTideTimesWnd::GetCurrent() const {
+  if (!m_bHasData || m_nCount <= 0) return -1;
+  return std::clamp(m_nCurrent, 0, m_nCount - 1);
+}
+
+void CTideTimesWnd::SetCurrent(int i) {
+  if (GetCurrent() < 0) return;
+  i = std::clamp(i, 0, m_nCount - 1);
+  const int old = GetCurrent();
+  m_nCurrent = i;
+  if (!m_hWnd) return;
+  if (i != old) {
+    InvalidateRect(GetRowRect(old), FALSE);
+    InvalidateRect(GetRowRect(i), FALSE);
+  }
+  // Heard at every press, also at the ends, so that a reader knows where the keys are.
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, m_hWnd, OBJID_CLIENT, i + 1);
+  if (::GetFocus() == m_hWnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_CLIENT, i + 1);
+}
+
+void CTideTimesWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  const int cur = GetCurrent();
+  switch (nChar) {
+    case VK_UP: SetCurrent(cur - 1); break;
+    case VK_DOWN: SetCurrent(cur + 1); break;
+    case VK_HOME: SetCurrent(0); break;
+    case VK_END: SetCurrent(m_nCount - 1); break;
+    default: CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+  }
+}
+
 CRect CTideTimesWnd::GetRowRect(int i) const {
   CRect rc;
   if (m_hWnd) GetClientRect(&rc);
@@ -127,10 +163,17 @@ void CTideTimesWnd::Draw(CDC* dc, const CRect& rc, BOOL bEnabled) {
     }
     dc->SelectObject(old);
   }
+  // The keys' entry is marked while the list has the focus.
+  const int current = m_hWnd && ::GetFocus() == m_hWnd && bEnabled ? GetCurrent() : -1;
   if (m_bHasData)
     for (int i = 0; i < m_nCount; ++i) {
+      if (i == current) {
+        dc->FillSolidRect(1, 21 + 20 * i, w - 2, 19, ::GetSysColor(COLOR_HIGHLIGHT));
+        dc->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
+      }
       dc->TextOut(7, 23 + 20 * i, GetTimeText(i));
       dc->TextOut(mid + 7, 23 + 20 * i, GetHeightText(i));
+      if (i == current) dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
     }
   dc->SelectObject(oldFont);
   CBrush frame(border);
@@ -142,7 +185,8 @@ void CTideTimesWnd::OnPaint() {
   CRect rc;
   GetClientRect(&rc);
   Draw(&dc, rc, IsWindowEnabled());
-  // The keyboard's place: a dotted frame inside the border while the list has the focus.
+  // The keyboard's place: a dotted frame inside the border while the list has the focus (the
+  // current entry is drawn highlighted then).
   if (::GetFocus() == m_hWnd) {
     CRect inner = rc;
     inner.DeflateRect(2, 2);
@@ -150,8 +194,14 @@ void CTideTimesWnd::OnPaint() {
   }
 }
 
-void CTideTimesWnd::OnLButtonDown(UINT, CPoint) {
-  if (::GetFocus() != m_hWnd) SetFocus();
+void CTideTimesWnd::OnLButtonDown(UINT, CPoint point) {
+  // A click on an entry makes it the current one.
+  for (int i = 0; i < m_nCount && m_bHasData; ++i)
+    if (GetRowRect(i).PtInRect(point)) m_nCurrent = i;
+  if (::GetFocus() != m_hWnd)
+    SetFocus();
+  else
+    Invalidate(FALSE);
 }
 
 void CTideTimesWnd::OnSetFocus(CWnd*) { Invalidate(FALSE); }

@@ -32,6 +32,8 @@ class CTideTimesWnd : public CWnd {
   CString GetSpokenText(int i) const;
   // Entry i's row in the client area.
   CRect GetRowRect(int i) const;
+  // The entry the arrow keys are on (-1 without entries); the first until they move it.
+  int GetCurrent() const;
 
   void Draw(CDC* pDC, const CRect& rect, BOOL bEnabled);
 
@@ -40,16 +42,21 @@ class CTideTimesWnd : public CWnd {
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnSetFocus(CWnd* pOldWnd);
   void OnKillFocus(CWnd* pOldWnd);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  UINT OnGetDlgCode() { return DLGC_WANTARROWS; }
   // What a screen reader reads of the page (ViewAccessible.cpp).
   LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 
  private:
   void Repaint();
   void NoteHeight(int nOldHeight);
+  // Moves the keys' entry and tells a screen reader of it.
+  void SetCurrent(int i);
 
   int m_bHasData = 0;
   int m_nCount = 0;
   int m_bFeet = 0;
+  int m_nCurrent = 0;
   CFont m_font;
   struct Entry {
     int minutes = 0;

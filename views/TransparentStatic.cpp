@@ -1,10 +1,13 @@
 #include "views/TransparentStatic.h"
 
+#include "platform/ui/Accessible.h"
+
 IMPLEMENT_DYNAMIC(CTransparentStatic, CStatic)
 
 BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
+  ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 BOOL CTransparentStatic::PreCreateWindow(CREATESTRUCT& cs) {
@@ -22,6 +25,21 @@ void CTransparentStatic::SetWindowText(LPCTSTR lpszString) {
   m_strText = lpszString ? lpszString : "";
   CStatic::SetWindowText(m_strText);
   Invalidate(TRUE);
+}
+
+void CTransparentStatic::SetAccessibleName(LPCTSTR lpszName) {
+  const CString name = lpszName ? lpszName : "";
+  if (name == m_strAccName) return;
+  m_strAccName = name;
+  if (m_hWnd) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+LRESULT CTransparentStatic::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if ((LONG)lParam != OBJID_AFXQUERY) return Default();
+  auto* q = (AFXACCQUERY*)wParam;
+  if (q->nAsk != AFXACC_DESCRIBE || q->nChild != CHILDID_SELF || m_strAccName.IsEmpty()) return FALSE;
+  q->info.strName = m_strAccName;
+  return TRUE;
 }
 
 UINT CTransparentStatic::DrawTextFlags(DWORD style) {

@@ -11,6 +11,8 @@ class CTransparentStatic : public CStatic {
   CTransparentStatic() = default;
 
   void SetWindowText(LPCTSTR lpszString);
+  // What a screen reader reads instead of the text shown ("" the text): a label with its value.
+  void SetAccessibleName(LPCTSTR lpszName);
   // DrawText flags for the static styles (alignment, centring, prefix, ellipsis, wrapping).
   static UINT DrawTextFlags(DWORD dwStyle);
 
@@ -18,7 +20,9 @@ class CTransparentStatic : public CStatic {
   void PreSubclassWindow() override;
   void OnPaint();
   BOOL OnEraseBkgnd(CDC* pDC);
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 
  private:
   CString m_strText;
+  CString m_strAccName;
 };

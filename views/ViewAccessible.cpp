@@ -9,6 +9,8 @@
 #include "views/TideLogWnd.h"
 #include "views/TideTimesWnd.h"
 
+#include <algorithm>
+
 namespace {
 
 // The question, when it is one; the window's default answer otherwise.
@@ -74,7 +76,15 @@ LRESULT CTideTimesWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   if (!q) return Default();
   const LRESULT r = AnswerRows(q, ROLE_SYSTEM_LIST, "Tide times", ROLE_SYSTEM_LISTITEM, m_bHasData ? m_nCount : 0,
                                [this](int i) { return GetSpokenText(i); });
-  if (r && q->nAsk == AFXACC_DESCRIBE && q->nChild != CHILDID_SELF) q->info.rect = GetRowRect(q->nChild - 1);
+  if (r && q->nAsk == AFXACC_DESCRIBE && q->nChild != CHILDID_SELF) {
+    q->info.rect = GetRowRect(q->nChild - 1);
+    q->info.dwState |= STATE_SYSTEM_SELECTABLE;
+    if (q->nChild - 1 == GetCurrent()) {
+      q->info.dwState |= STATE_SYSTEM_SELECTED;
+      if (::GetFocus() == m_hWnd) q->info.dwState |= STATE_SYSTEM_FOCUSED;
+    }
+  }
+  if (r && q->nAsk == AFXACC_DESCRIBE && q->nChild == CHILDID_SELF) q->info.dwState |= STATE_SYSTEM_FOCUSABLE;
   return r;
 }
 
@@ -120,39 +130,112 @@ LRESULT CTableWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CHeightFindWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
-  return q ? AnswerName(q, ROLE_SYSTEM_PANE, "Height finder " + m_strPortName + " " + MonthTitle(m_nMonth, m_nYear))
-           : Default();
+  if (!q) return Default();
+  // The results as a text to read, and once searched, what the reader was told of them.
+  const int items = m_strAnnouncement.IsEmpty() ? 1 : 2;
+  if (q->nAsk == AFXACC_COUNT) {
+    q->nCount = items;
+    return TRUE;
+  }
+  if (q->nAsk != AFXACC_DESCRIBE || q->nChild > items) return FALSE;
+  if (q->nChild == CHILDID_SELF)
+    return AnswerName(q, ROLE_SYSTEM_PANE, "Height finder " + m_strPortName + " " + MonthTitle(m_nMonth, m_nYear));
+  CRect rc;
+  GetClientRect(&rc);
+  rc.top = std::min<LONG>(rc.bottom, kBandHeight);
+  if (q->nChild == 1) {
+    q->info.nRole = ROLE_SYSTEM_TEXT;
+    q->info.strName = "Results";
+    q->info.strValue = GetSpokenResults();
+    q->info.nValueKind = AFXACCVAL_TEXT;
+    q->info.dwState |= STATE_SYSTEM_READONLY;
+  } else {
+    q->info.nRole = ROLE_SYSTEM_NOTIFICATION;
+    q->info.strName = m_strAnnouncement;
+    q->info.dwState |= STATE_SYSTEM_READONLY;
+  }
+  q->info.rect = rc;
+  return TRUE;
 }
 
 LRESULT CTideLogWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
   if (!q) return Default();
-  // The column headers first, then a row per entry whose cells are read with their headers:
-  // "Port Name: Dover, England; Date: ...".
-  const int rows = GetRowCount();
-  if (q->nAsk == AFXACC_DESCRIBE && q->nChild >= 1 && q->nChild <= kColumns) {
-    q->info.nRole = ROLE_SYSTEM_COLUMNHEADER;
-    q->info.strName = GetColumnLabel(q->nChild - 1);
-    q->info.dwState |= STATE_SYSTEM_READONLY;
+  // The column headers first, then a row per entry read with its headers ("Port Name: Dover,
+  // England; Date: ..."), then the cells of every line, the empty last line's too, each read
+  // with its header: the keys move through the cells.
+  const int rows = GetRowCount(), lines = GetLineCount();
+  if (q->nAsk == AFXACC_COUNT) {
+    q->nCount = kColumns + rows + lines * kColumns;
     return TRUE;
   }
-  if (q->nAsk == AFXACC_DESCRIBE && q->nChild > kColumns) q->nChild -= kColumns;
-  const LRESULT r = AnswerRows(q, ROLE_SYSTEM_TABLE, "Tide Log", ROLE_SYSTEM_ROW, rows, [this](int row) {
-    CString s;
+  if (q->nAsk != AFXACC_DESCRIBE) return FALSE;
+  if (q->nChild == CHILDID_SELF) return AnswerName(q, ROLE_SYSTEM_TABLE, "Tide Log");
+  CRect client;
+  GetClientRect(&client);
+  const bool focused = ::GetFocus() == m_hWnd;
+  AFXACCINFO& a = q->info;
+  int i = q->nChild - 1;
+  if (i < kColumns) {
+    a.nRole = ROLE_SYSTEM_COLUMNHEADER;
+    a.strName = GetColumnLabel(i);
+    a.dwState |= STATE_SYSTEM_READONLY;
+    a.rect = CRect(GetColumnLeft(i), 0, GetColumnRight(i), kHeaderHeight);
+    return TRUE;
+  }
+  i -= kColumns;
+  auto place = [&](CRect rc) {
+    a.rect = rc;
+    if (rc.bottom <= kHeaderHeight || rc.top >= client.bottom || rc.right <= 0 || rc.left >= client.right)
+      a.dwState |= STATE_SYSTEM_OFFSCREEN;
+  };
+  if (i < rows) {
+    const int line = i + 1;
+    a.nRole = ROLE_SYSTEM_ROW;
     for (int col = 0; col < kColumns; ++col) {
-      CString cell = GetCellText(row, col);
+      const CString cell = GetCellText(i, col);
       if (cell.IsEmpty()) continue;
-      if (!s.IsEmpty()) s += "; ";
-      s += GetColumnLabel(col) + ": " + cell;
+      if (!a.strName.IsEmpty()) a.strName += "; ";
+      a.strName += GetColumnLabel(col) + ": " + cell;
     }
-    return s;
-  });
-  if (q->nAsk == AFXACC_COUNT) q->nCount = kColumns + rows;
-  if (q->nAsk == AFXACC_DESCRIBE && q->nChild != CHILDID_SELF) q->nChild += kColumns;
-  return r;
+    a.dwState |= STATE_SYSTEM_READONLY | STATE_SYSTEM_SELECTABLE;
+    if (line == m_nSelectedLine) a.dwState |= STATE_SYSTEM_SELECTED;
+    const CRect first = GetCellRect(line, 0);
+    place(CRect(0, first.top, client.right, first.bottom));
+    return TRUE;
+  }
+  i -= rows;
+  if (i >= lines * kColumns) return FALSE;
+  const int line = i / kColumns + 1, col = i % kColumns;
+  a.nRole = ROLE_SYSTEM_CELL;
+  const CString text = line <= rows ? GetCellText(line - 1, col) : CString("new entry");
+  a.strName = GetColumnLabel(col) + ": " + (text.IsEmpty() ? CString("blank") : text);
+  a.dwState |= STATE_SYSTEM_READONLY | STATE_SYSTEM_SELECTABLE;
+  if (line == m_nSelectedLine && col == m_nFocusColumn) {
+    a.dwState |= STATE_SYSTEM_SELECTED;
+    if (focused) a.dwState |= STATE_SYSTEM_FOCUSED;
+  }
+  place(GetCellRect(line, col));
+  return TRUE;
 }
 
 LRESULT CAgroundWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
-  return q ? AnswerName(q, ROLE_SYSTEM_PANE, "Running aground") : Default();
+  if (!q) return Default();
+  // The verdict is the panel's description, and an item spoken as it changes.
+  const int items = m_strVerdict.IsEmpty() ? 0 : 1;
+  if (q->nAsk == AFXACC_COUNT) {
+    q->nCount = items;
+    return TRUE;
+  }
+  if (q->nAsk != AFXACC_DESCRIBE || q->nChild > items) return FALSE;
+  if (q->nChild == CHILDID_SELF) {
+    AnswerName(q, ROLE_SYSTEM_PANE, "Running aground");
+    q->info.strDescription = m_strVerdict;
+    return TRUE;
+  }
+  q->info.nRole = ROLE_SYSTEM_NOTIFICATION;
+  q->info.strName = m_strVerdict;
+  q->info.dwState |= STATE_SYSTEM_READONLY;
+  return TRUE;
 }

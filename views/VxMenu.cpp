@@ -73,6 +73,14 @@ void Frame(CDC* dc, const CRect& r, COLORREF c) {
 constexpr UINT kKeptFlags =
     MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT | MF_MENUBREAK | MF_MENUBARBREAK | MF_SEPARATOR | MF_POPUP;
 
+// The kept flags of the item at pos, MF_POPUP left out. For a popup the system gives its item
+// count in the high byte, where ten items would read as a separator: only the low byte counts.
+UINT KeptFlags(const CMenu* pMenu, UINT pos) {
+  UINT state = pMenu->GetMenuState(pos, MF_BYPOSITION);
+  if (state & MF_POPUP) state &= 0xFF;
+  return state & kKeptFlags & ~MF_POPUP;
+}
+
 }  // namespace
 
 int VxToolbarPictures::Find(UINT nID) const {
@@ -141,7 +149,13 @@ LRESULT VxMenu::FindMnemonic(UINT nChar, HMENU hMenu) const {
     }
   }
   if (hits.empty()) return 0;
-  return MAKELRESULT(hits.front(), hits.size() == 1 ? MNC_EXECUTE : MNC_SELECT);
+  if (hits.size() == 1) return MAKELRESULT(hits.front(), MNC_EXECUTE);
+  // A shared letter moves on from the highlighted item to the next that has it, round again.
+  int current = -1;
+  for (int i = 0; i < n && current < 0; ++i)
+    if (::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION) & MF_HILITE) current = i;
+  auto next = std::upper_bound(hits.begin(), hits.end(), current);
+  return MAKELRESULT(next == hits.end() ? hits.front() : *next, MNC_SELECT);
 }
 
 const VxMenuData* VxMenu::GetItemData(UINT nPos) const {
@@ -264,10 +278,12 @@ BOOL VxMenu::SetItemIcon(LPCTSTR lpszText, UINT nID, int nToolbarID) {
   if (!d) {
     d = menu->NewData();
     menu->GetMenuString((UINT)pos, d->text, MF_BYPOSITION);
+    d->Publish();
     d->nID = nID;
   }
   if (lpszText) d->text = lpszText;
-  d->nFlags = (menu->GetMenuState((UINT)pos, MF_BYPOSITION) & kKeptFlags & ~MF_POPUP) | MF_OWNERDRAW;
+  d->Publish();
+  d->nFlags = KeptFlags(menu, (UINT)pos) | MF_OWNERDRAW;
   menu->LoadPicture(d, nToolbarID);
   return menu->ModifyMenu((UINT)pos, MF_BYPOSITION | d->nFlags, nID, reinterpret_cast<LPCTSTR>(d));
 }
@@ -321,6 +337,7 @@ BOOL VxMenu::AppendOwnerDrawnItem(LPCTSTR lpszText, UINT nFlags, UINT_PTR nID, i
   if (!m_hMenu) return FALSE;
   VxMenuData* d = NewData();
   d->text = lpszText ? lpszText : "";
+  d->Publish();
   d->nID = nID;
   if (nID == 0 && !(nFlags & MF_POPUP)) {
     d->nFlags = MF_SEPARATOR | MF_OWNERDRAW;
@@ -420,6 +437,7 @@ void VxMenu::AlignShortcuts() {
     CString shortcut = d->text.Mid(lastTab + 1);
     while (dc.GetTextExtent(caption).cx < widest) caption += " ";
     d->text = caption + "\t" + shortcut;
+    d->Publish();
   }
 }
 
@@ -458,9 +476,10 @@ void VxMenu::SyncItems() {
       char buf[1025] = {0};
       ::GetMenuString(m_hMenu, pos, buf, 1024, MF_BYPOSITION);
       found->text = buf;
+      found->Publish();
     }
     found->bInUse = TRUE;
-    UINT flags = (GetMenuState(pos, MF_BYPOSITION) & kKeptFlags & ~MF_POPUP) | MF_OWNERDRAW;
+    UINT flags = KeptFlags(this, pos) | MF_OWNERDRAW;
     if (separator) flags |= MF_SEPARATOR;
     if (popup) flags |= MF_POPUP;
     found->nFlags = flags;

@@ -16,8 +16,17 @@ struct VxToolbarPictures {
   int Find(UINT nID) const;
 };
 
-class VxMenuData {
+// Starts with what a screen reader reads of an owner-drawn item: Publish after the text changes.
+class VxMenuData : public MSAAMENUINFO {
  public:
+  VxMenuData() : MSAAMENUINFO{MSAA_MENU_SIG, 0, ""} {}
+  VxMenuData(const VxMenuData&) = delete;
+  VxMenuData& operator=(const VxMenuData&) = delete;
+  void Publish() {
+    pszWText = text.GetString();
+    cchWText = (DWORD)text.GetLength();
+  }
+
   CString text;
   int nImageIndex = -1;
   int nToolbarID = -1;
@@ -72,8 +81,9 @@ class VxMenu : public CMenu {
 
   const VxMenuData* GetItemData(UINT nPos) const;  // by position; nullptr when none
   // The owner's answer to WM_MENUCHAR for this menu or one of its submenus: the item whose
-  // underlined letter was typed, to choose (MNC_EXECUTE) or, when several share it, to select;
-  // 0 (MNC_IGNORE) when none has it or the menu is not this one's.
+  // underlined letter was typed, to choose (MNC_EXECUTE) or, when several share it, to select
+  // the next one after the highlighted item (MNC_SELECT); 0 (MNC_IGNORE) when none has it or the menu is not this
+  // one's.
   LRESULT FindMnemonic(UINT nChar, HMENU hMenu) const;
 
  private:

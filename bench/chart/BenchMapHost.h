@@ -5,6 +5,7 @@
 #include "chart/MapView.h"
 #include "model/AngleFactorDB.h"
 #include "model/DiamondDB.h"
+#include "model/LocalDay.h"
 #include "model/PortDB.h"
 
 class BenchMapHost : public IMapHost {
@@ -23,6 +24,11 @@ class BenchMapHost : public IMapHost {
   int GetChosenTimeZone() const override { return 0; }
   BOOL IsAutoTimeZone() const override { return TRUE; }
   BOOL IsFeet() const override { return FALSE; }
+  // The UK's zone, as the benches' chart shows the UK.
+  int GetZoneOffsetMinutesAt(const CQsDateTime& universal) const override {
+    const CQsDateTime local = UniversalToLocalTime(universal, 0, 0, TRUE);
+    return static_cast<int>((local.ToSeconds() - universal.ToSeconds()) / 60);
+  }
   CPortDB* GetPortDB() override { return &ports; }
   const CAngleFactorDB* GetAngleFactorDB() const override { return &days; }
   const CDiamondDB* GetMapDiamondDB() override { return &diamonds; }

@@ -39,9 +39,10 @@ std::vector<HWND> before(HWND h) {
 
 // A label before the control in the tab order names it, as the platform's readers take it.
 CString labelBefore(HWND h) {
-  // A combo's edit is named as its combo.
+  // A combo's edit and its open list are named as their combo.
   if (AfxCtlKindOf(h) == AfxCtlKind::Edit && AfxCtlKindOf(AfxCtlParent(h)) == AfxCtlKind::ComboBox)
     return labelBefore(AfxCtlParent(h));
+  if (AfxCtlKindOf(h) == AfxCtlKind::ComboList && AfxListComboOf(h)) return labelBefore(AfxListComboOf(h));
   for (HWND p : before(h)) {
     AfxCtlKind k = AfxCtlKindOf(p);
     if (k == AfxCtlKind::Static) {

@@ -8,6 +8,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QWindow>
@@ -463,6 +466,21 @@ void deliver(QAccessibleEvent& e) {
   }
   QAccessible::updateAccessibility(&e);
 }
+
+// A node opening or closing, told on the reader bus as Qt's bridge tells a check: the bridge
+// does not pass an expanded state change on, and a reader says nothing without it. Sent on the
+// bridge's own connection, so that the reader finds the object the bridge registered.
+void tellExpanded(QAccessibleInterface* target, bool expanded) {
+  QDBusConnection bus(QStringLiteral("a11y"));
+  if (!bus.isConnected() || !target) return;
+  const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(target));
+  QDBusMessage m =
+      QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+  m << QStringLiteral("expanded") << int(expanded ? 1 : 0) << 0 << QVariant::fromValue(QDBusVariant(QVariant(0)))
+    << QVariantMap();
+  bus.send(m);
+}
+
 }  // namespace
 
 void NotifyWinEvent(DWORD event, HWND hwnd, LONG /*idObject*/, LONG idChild) {
@@ -494,10 +512,19 @@ void NotifyWinEvent(DWORD event, HWND hwnd, LONG /*idObject*/, LONG idChild) {
       break;
     }
     case EVENT_OBJECT_STATECHANGE: {
+      // The reader bridge tells one change an event, a check before any other: the event names
+      // the change this object makes, a node's opening, a toggle's check, else its being enabled.
+      const QAccessible::State now = target->state();
       QAccessible::State changed;
-      changed.checked = changed.expanded = changed.collapsed = changed.disabled = changed.selected = true;
+      if (now.expandable)
+        changed.expanded = changed.collapsed = true;
+      else if (now.checkable)
+        changed.checked = changed.pressed = true;
+      else
+        changed.disabled = true;
       QAccessibleStateChangeEvent e(target, changed);
       deliver(e);
+      if (now.expandable) tellExpanded(target, now.expanded);
       break;
     }
     case EVENT_OBJECT_SELECTION: {

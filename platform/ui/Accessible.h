@@ -46,6 +46,8 @@
 #define ROLE_SYSTEM_SPINBUTTON 0x34
 #define ROLE_SYSTEM_BUTTONMENU 0x39
 #define ROLE_SYSTEM_PAGETABLIST 0x3C
+// A message a reader speaks when it is shown (EVENT_OBJECT_SHOW), wherever the focus is.
+#define ROLE_SYSTEM_NOTIFICATION 0x86
 
 // States.
 #define STATE_SYSTEM_UNAVAILABLE 0x00000001

@@ -98,6 +98,8 @@ LRESULT AfxComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 AfxCtlState* AfxNewComboState();
 // Makes a list the drop-down of a combo: it then reports to the combo and follows the pointer.
 void AfxListSetCombo(HWND list, HWND combo);
+// The combo whose drop-down the list is (null for a list of its own).
+HWND AfxListComboOf(HWND list);
 // From the open drop-down list: an item was picked (true) or the list was dismissed (false).
 void AfxComboListDone(HWND combo, bool pick);
 void AfxComboListCaptureLost(HWND combo);

@@ -764,6 +764,11 @@ void AfxListSetCombo(HWND list, HWND combo) {
   if (ListState* s = st(list)) s->combo = combo;
 }
 
+HWND AfxListComboOf(HWND list) {
+  ListState* s = st(list);
+  return s ? s->combo : nullptr;
+}
+
 LRESULT AfxListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ListState* s = st(h);
   if (!s) return ::DefWindowProc(h, msg, wp, lp);

@@ -2,6 +2,7 @@
 // platform's classic style; owner-drawn items are measured and drawn by their owner.
 #include "platform/ui/Menu.h"
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/SysInfo.h"
 #include "platform/ui/UiInternal.h"
@@ -600,6 +601,7 @@ class PopupWnd : public CWnd {
   int ItemAt(CPoint pt) const;
   void SetHot(int i);
   void Choose(int i, bool byKey);
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
   void PostNcDestroy() override { delete this; }
 };
 
@@ -609,6 +611,7 @@ BEGIN_MESSAGE_MAP(PopupWnd, CWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_RBUTTONUP()
+  ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 HFONT menuFont() {
@@ -644,6 +647,12 @@ std::string captionOf(const std::string& t) {
 std::string shortcutOf(const std::string& t) {
   size_t tab = t.rfind('\t');
   return tab == std::string::npos ? std::string() : t.substr(tab + 1);
+}
+
+// The submenu arrow: a small solid triangle at the right of the item.
+void drawArrow(CDC& dc, const CRect& rc, COLORREF c) {
+  const int ax = rc.right - 10, cy = rc.top + rc.Height() / 2;
+  for (int k = 0; k < 4; ++k) dc.FillSolidRect(ax + k, cy - 3 + k, 1, 7 - 2 * k, c);
 }
 
 void PopupWnd::Layout() {
@@ -719,6 +728,9 @@ void PopupWnd::OnPaint() {
       int saved = dc.SaveDC();
       ::SendMessage(g_track->owner, WM_DRAWITEM, 0, (LPARAM)&dis);
       dc.RestoreDC(saved);
+      // The submenu arrow is the menu's own, drawn over what the owner drew, in the text colour
+      // the owner's faces are drawn for.
+      if (it.sub) drawArrow(dc, rc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
       continue;
     }
     if (it.type & MFT_SEPARATOR) {
@@ -766,11 +778,7 @@ void PopupWnd::OnPaint() {
         for (int k = 0; k < 7; ++k) dc.FillSolidRect(rc.left + 5 + k, cy - 4 + kTick[k], 1, 3, mark);
       }
     }
-    if (it.sub) {
-      // The submenu arrow: a small solid triangle at the right.
-      int ax = rc.right - 10;
-      for (int k = 0; k < 4; ++k) dc.FillSolidRect(ax + k, cy - 3 + k, 1, 7 - 2 * k, mark);
-    }
+    if (it.sub) drawArrow(dc, rc, mark);
   }
 }
 
@@ -778,12 +786,127 @@ void closeFrom(size_t level);
 
 void openSubmenu(PopupWnd* p, int i);
 
+// The text an item shows: its own, or what an owner-drawn item's data tells a reader.
+std::string shownText(const MenuItem& it) {
+  if (!(it.type & MFT_OWNERDRAW)) return it.text;
+  // Data that is no pointer (a small number) tells nothing.
+  if (it.data < 0x10000) return {};
+  const auto* info = reinterpret_cast<const MSAAMENUINFO*>(it.data);
+  if (info->dwMSAASignature != MSAA_MENU_SIG || !info->pszWText) return {};
+  return std::string(info->pszWText, info->cchWText);
+}
+
+// Keys as a menu shows them: modifiers joined by "+" to one key name without spaces ("Ctrl+S",
+// "F9", "Alt+Enter").
+bool isKeyText(const std::string& t) {
+  if (t.empty() || t.find(' ') != std::string::npos) return false;
+  size_t start = 0;
+  for (size_t plus; (plus = t.find('+', start)) != std::string::npos && plus + 1 < t.size(); start = plus + 1) {
+    const std::string mod = t.substr(start, plus - start);
+    if (mod != "Ctrl" && mod != "Shift" && mod != "Alt") return false;
+  }
+  return start < t.size();
+}
+
+std::string collapseSpaces(const std::string& t) {
+  std::string out;
+  for (char c : t)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// A screen reader reads the popup as a menu and its items as menu items, with their keys,
+// states and submenus; the open submenu is its item's child.
+LRESULT PopupWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if ((LONG)lParam != OBJID_AFXQUERY || !wParam || !g_track) return Default();
+  auto* q = reinterpret_cast<AFXACCQUERY*>(wParam);
+  MenuData* d = data(menu);
+  const int n = d ? (int)d->items.size() : 0;
+  switch (q->nAsk) {
+    case AFXACC_COUNT: q->nCount = n; return TRUE;
+    case AFXACC_DESCRIBE: {
+      AFXACCINFO& a = q->info;
+      if (q->nChild == CHILDID_SELF) {
+        a.nRole = ROLE_SYSTEM_MENUPOPUP;
+        a.strName = "";
+        // A submenu is named as the item that opened it.
+        auto at = std::find(g_track->levels.begin(), g_track->levels.end(), this);
+        if (at != g_track->levels.begin() && at != g_track->levels.end()) {
+          PopupWnd* parent = *(at - 1);
+          if (MenuData* pd = data(parent->menu); pd && parent->openSub >= 0 && parent->openSub < (int)pd->items.size())
+            a.strName = AfxAccStripMnemonic(shownText(pd->items[(size_t)parent->openSub]).c_str());
+        }
+        a.dwState = 0;
+        return TRUE;
+      }
+      const int i = q->nChild - 1;
+      if (i < 0 || i >= n) return FALSE;
+      const MenuItem& it = d->items[(size_t)i];
+      a = AFXACCINFO();
+      if (i < (int)boxes.size()) {
+        const QRect& b = boxes[(size_t)i].rect;
+        a.rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+      }
+      if (it.type & MFT_SEPARATOR) {
+        a.nRole = ROLE_SYSTEM_SEPARATOR;
+        return TRUE;
+      }
+      const std::string text = shownText(it);
+      a.nRole = ROLE_SYSTEM_MENUITEM;
+      a.strName = AfxAccStripMnemonic(text.c_str());
+      a.strName.TrimRight();  // the spaces that line the keys up
+      if (const size_t tab = text.rfind('\t'); tab != std::string::npos) {
+        // Keys after the tab are the item's shortcut; any other text there (a port's distance
+        // and bearing) is part of what the item says.
+        const std::string right = text.substr(tab + 1);
+        if (isKeyText(right))
+          a.strShortcut = right.c_str();
+        else if (!right.empty())
+          a.strName += (" " + collapseSpaces(right)).c_str();
+      }
+      a.strActions = it.sub ? "ShowMenu" : "Press";
+      a.dwState = STATE_SYSTEM_FOCUSABLE;
+      if (it.state & MFS_GRAYED) a.dwState |= STATE_SYSTEM_UNAVAILABLE;
+      if (it.state & MFS_CHECKED) a.dwState |= STATE_SYSTEM_CHECKED;
+      if (it.state & MFS_DEFAULT) a.dwState |= STATE_SYSTEM_DEFAULT;
+      if (i == hot) a.dwState |= STATE_SYSTEM_FOCUSED | STATE_SYSTEM_HOTTRACKED | STATE_SYSTEM_SELECTED;
+      a.bCheckable = (it.state & MFS_CHECKED) || (it.type & MFT_RADIOCHECK);
+      if (it.sub) {
+        a.dwState |= STATE_SYSTEM_HASPOPUP | (openSub == i ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED);
+        auto at = std::find(g_track->levels.begin(), g_track->levels.end(), this);
+        if (openSub == i && at != g_track->levels.end() && at + 1 != g_track->levels.end())
+          a.hWndChild = (*(at + 1))->m_hWnd;
+      }
+      return TRUE;
+    }
+    case AFXACC_ACTION: {
+      const int i = q->nChild - 1;
+      if (i < 0 || i >= n || !g_track) return FALSE;
+      const MenuItem& it = d->items[(size_t)i];
+      if ((it.type & MFT_SEPARATOR) || (it.state & MFS_GRAYED)) return FALSE;
+      if ((q->strAction == "ShowMenu") != (it.sub != nullptr) && q->strAction != "Press") return FALSE;
+      SetHot(i);
+      Choose(i, true);
+      return TRUE;
+    }
+    default: return Default();
+  }
+}
+
 void PopupWnd::SetHot(int i) {
   if (i == hot) return;
-  hot = i;
   MenuData* d = data(menu);
+  // The highlighted item says so in its state, as the owner's WM_MENUCHAR answer may ask.
+  if (d && hot >= 0 && hot < (int)d->items.size()) d->items[hot].state &= ~MFS_HILITE;
+  hot = i;
+  if (d && hot >= 0 && hot < (int)d->items.size()) d->items[hot].state |= MFS_HILITE;
   Invalidate(FALSE);
   UpdateWindow();
+  if (d && hot >= 0 && hot < (int)d->items.size()) {
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, m_hWnd, OBJID_CLIENT, hot + 1);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_CLIENT, hot + 1);
+  }
   if (!(g_track->flags & TPM_NONOTIFY) && d) {
     if (i >= 0 && i < (int)d->items.size()) {
       MenuItem& it = d->items[i];
@@ -862,6 +985,7 @@ PopupWnd* openPopup(HMENU menu, int x, int y, UINT flags, const RECT* exclude, b
   y = std::max<int>(y, mi.rcWork.top);
   ::SetWindowPos(p->m_hWnd, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   g_track->levels.push_back(p);
+  NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, p->m_hWnd, OBJID_CLIENT, CHILDID_SELF);
   return p;
 }
 
@@ -870,6 +994,8 @@ void closeFrom(size_t level) {
     PopupWnd* p = g_track->levels.back();
     g_track->levels.pop_back();
     HMENU m = p->menu;
+    if (MenuData* d = data(m); d && p->hot >= 0 && p->hot < (int)d->items.size()) d->items[p->hot].state &= ~MFS_HILITE;
+    NotifyWinEvent(EVENT_SYSTEM_MENUPOPUPEND, p->m_hWnd, OBJID_CLIENT, CHILDID_SELF);
     p->DestroyWindow();
     if (!(g_track->flags & TPM_NONOTIFY)) ::SendMessage(g_track->owner, WM_UNINITMENUPOPUP, (WPARAM)m, 0);
   }
@@ -1015,6 +1141,17 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
   if (!openPopup(hMenu, x, y, uFlags, nullptr, false)) {
     g_track = nullptr;
     return FALSE;
+  }
+  // A menu opened from the keyboard (Shift+F10, the Menu key) starts on its first item, as the
+  // menu bar's menus do, so that the keys and a screen reader have an item to start from.
+  if ((GetKeyState(VK_F10) | GetKeyState(VK_APPS)) & 0x8000) {
+    PopupWnd* p = t.levels.front();
+    MenuData* d = data(hMenu);
+    for (int i = 0; d && i < (int)d->items.size(); ++i)
+      if (!(d->items[(size_t)i].type & MFT_SEPARATOR)) {
+        p->SetHot(i);
+        break;
+      }
   }
   t.keyHook = SetWindowsHookEx(WH_KEYBOARD, trackKeyHook, nullptr, 0);
   t.mouseHook = SetWindowsHookEx(WH_MOUSE, trackMouseHook, nullptr, 0);

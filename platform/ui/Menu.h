@@ -31,6 +31,15 @@ struct MENUITEMINFO {
 typedef MENUITEMINFO* LPMENUITEMINFO;
 typedef const MENUITEMINFO* LPCMENUITEMINFO;
 
+// An owner-drawn item whose data starts with this tells a screen reader its text (the text
+// as the item shows it: "&" marks the letter, a tab comes before the keys).
+#define MSAA_MENU_SIG 0xAA0DF00DUL
+struct MSAAMENUINFO {
+  DWORD dwMSAASignature;  // MSAA_MENU_SIG
+  DWORD cchWText;         // the text's length
+  LPCTSTR pszWText;
+};
+
 struct TPMPARAMS {
   UINT cbSize;
   RECT rcExclude;

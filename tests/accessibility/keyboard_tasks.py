@@ -155,7 +155,7 @@ def in_tree(f, tree):
             return False
         if base.role(p) == "tree" and p.name == tree.name:
             return True
-        p = p.getParent()
+        p = p.parent
     return False
 
 
@@ -245,7 +245,7 @@ def tasks(app_pid):
     # 4. The day's waters as text: F6 to the tide times, read as a reader reads them.
     times = base.find(main, lambda c: base.role(c) == "list" and c.name == "Tide times")
     base.check(times is not None, "no tide times")
-    f = f6_to(r, "the tide times", lambda f: f == times or f.getParent() == times, 8)
+    f = f6_to(r, "the tide times", lambda f: f == times or f.parent == times, 8)
     rows = [c.name for c in base.children(times)]
     say("F6 to the tide times", f)
     print("    its rows:", rows)
@@ -267,7 +267,7 @@ def tasks(app_pid):
     print("%-44s -> %s %r" % ("Alt+T opens the Tides menu", item[0], item[1]))
     since = len(r.heard)
     keys("Escape", "Escape")
-    back = r.focus_is("the tide times again", lambda f: f == times or f.getParent() == times)
+    back = r.focus_is("the tide times again", lambda f: f == times or f.parent == times)
     say("Esc twice: the focus back", back)
     r.told("the focus back on the tide times", lambda role, name: name == "Tide times" or name in rows, since)
 
@@ -353,7 +353,7 @@ def tasks(app_pid):
         main, lambda c: base.role(c) == "table" and c.name.startswith("Tide table Dover, England")))
     say("View > Display Monthly Tide Tables", table)
     # Its invitation to calculate answers Space once F6 has reached it.
-    f = f6_to(r, "the monthly table", lambda f: f == table or f.getParent() == table, 10)
+    f = f6_to(r, "the monthly table", lambda f: f == table or f.parent == table, 10)
     if not base.children(table):
         keys("space")
     day = r.wait("the 28th's row", lambda: next((c for c in base.children(table) if c.name.startswith("28 ")),
@@ -368,7 +368,7 @@ def tasks(app_pid):
     log = r.wait("the tide log", lambda: base.find(
         main, lambda c: base.role(c) == "table" and c.name == "Tide Log" and base.visible(c)))
     before = len(base.children(log))
-    f = f6_to(r, "the tide log", lambda f: f == log or f.getParent() == log, 10)
+    f = f6_to(r, "the tide log", lambda f: f == log or f.parent == log, 10)
     say("F6 to the tide log (%d rows)" % before, f)
     keys("Insert")
     time.sleep(1)

@@ -378,7 +378,14 @@ TEST_F(Program, SettingsAreRangeChecked) {
   WriteProfile("General", "ThickLine", INT_MIN);
   WriteProfile("General", "GpsComPort", -4);
   WriteProfile("HistoryEuro", "PortHistory0", 123456);
+  // Colours outside 0..0xFFFFFF are no colours: the defaults, not a masked near-white.
+  WriteProfile("Colours", "LineColour", -7);
+  WriteProfile("Colours", "AxisColour", 0x1000000);
+  WriteProfile("Colours", "BackColour", 0xFFFFFF);
   ASSERT_NE(nullptr, Start());
+  EXPECT_EQ(GraphColourDefaults::Line, Right().Graph().GetLineColour());
+  EXPECT_EQ(GraphColourDefaults::Axis, Right().Graph().GetAxisColour());
+  EXPECT_EQ(COLORREF(0xFFFFFF), Right().Graph().GetBackColour());
   EXPECT_EQ(0, m_frame->GetCurrentPort());
   EXPECT_DOUBLE_EQ(1.0, Right().Aground().GetDraught());
   EXPECT_DOUBLE_EQ(5.0, Right().Aground().GetDepthOfWater());
@@ -814,7 +821,7 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   CAgroundWnd& aground = Right().Aground();
   CMapView& chart = Right().Map();
   // The moment in the graph's zone, the mark, the day shown, the aground panel and the chart's
-  // stream time (the chart's own zone: the UK's, on its own day) all for one moment.
+  // stream time (given in the same zone, on the same day) all for one moment.
   auto expectNow = [&](int year, int month, int day, int clock, const CQsDateTime& chartTime, const char* what) {
     const CQsDateTime now = m_frame->GetCurrentZoneTime();
     EXPECT_EQ(CQsDateTime(year, month, day, clock / 60, clock % 60, 0), now) << what;
@@ -830,7 +837,7 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
 
   // 20:28 UT on the 12th, with the 11th shown at Calais (GMT+1): today's tide, 21:28 on the 12th.
   Command(ID_USE_CURRENT_TIME);
-  expectNow(2025, 12, 12, 21 * 60 + 28, CQsDateTime(2025, 12, 12, 20, 28, 0), "on");
+  expectNow(2025, 12, 12, 21 * 60 + 28, CQsDateTime(2025, 12, 12, 21, 28, 0), "on");
 
   // The full-screen copy of the day follows the clock too.
   Command(ID_FULL_SCREEN);
@@ -838,26 +845,27 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   ASSERT_NE(nullptr, full);
   EXPECT_EQ(21 * 60 + 28, full->GetGraph().GetTimeMark());
 
-  // The day moves on at Calais's midnight, an hour before the UK's: the chart's streams stay
-  // on the UK's 12th, and the full-screen graph moves to the 13th with the frame.
+  // The day moves on at Calais's midnight, an hour before the UK's: the chart's stream time and
+  // the full-screen graph move to the 13th with the frame.
   SetTestClock(CQsDateTime(2025, 12, 12, 23, 10, 0));
   m_frame->SendMessage(WM_TIMER, CMainFrame::kTimerId);
   Settle();
-  expectNow(2025, 12, 13, 10, CQsDateTime(2025, 12, 12, 23, 10, 0), "midnight");
+  expectNow(2025, 12, 13, 10, CQsDateTime(2025, 12, 13, 0, 10, 0), "midnight");
   EXPECT_EQ(10, full->GetGraph().GetTimeMark());
   EXPECT_NE(-1, full->GetGraph().GetTitle().Find("13 Dec 2025")) << full->GetGraph().GetTitle().GetString();
   EXPECT_DOUBLE_EQ(graph.GetMaxHeight(), full->GetGraph().GetMaxHeight());
   EXPECT_DOUBLE_EQ(graph.GetMinHeight(), full->GetGraph().GetMinHeight());
   m_frame->CloseFullScreen();
 
-  // The chart computes its streams for that moment, on its own day.
+  // The chart computes its streams for that moment.
   Command(ID_VIEW_MAP);
   chart.WaitForStreams();
   CQsDateTime gridTime;
   chart.GetStreams().GetWorker().ReadGrid([&](const CTidalStreamGrid* g) {
     if (g) gridTime = g->GetTime();
   });
-  EXPECT_EQ(CQsDateTime(2025, 12, 12, 23, 10, 0), gridTime);
+  EXPECT_EQ(CQsDateTime(2025, 12, 13, 0, 10, 0), gridTime);
+  EXPECT_EQ(60, chart.GetStreams().GetStreamZoneOffsetMinutes());
   Command(ID_VIEW_GRAPH);
 
   // A day the user picks while the mode is on stays shown.
@@ -871,7 +879,7 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   PickDate(5, 7, 2025);
   SetTestClock(CQsDateTime(2025, 7, 1, 20, 28, 0));
   Command(ID_USE_CURRENT_TIME);
-  expectNow(2025, 7, 1, 22 * 60 + 28, CQsDateTime(2025, 7, 1, 21, 28, 0), "summer");
+  expectNow(2025, 7, 1, 22 * 60 + 28, CQsDateTime(2025, 7, 1, 22, 28, 0), "summer");
 
   // A zone chosen from the Time Zone menu is the graph's zone, without summer time.
   Command(2124 + 3);  // GMT (+3:00)
@@ -884,6 +892,63 @@ TEST_F(Program, CurrentTimeIsTheMomentInTheGraphsZoneOnItsDay) {
   EXPECT_EQ(CStreamTimeCombo::FormatTime(CQsDateTime(2005, 1, 1, 12, 0, 0)),
             m_frame->GetStreamTimeCombo()->GetShownText());
   EXPECT_EQ(12, chart.GetStreamTime().GetHour());
+}
+
+TEST_F(Program, TheChartNamesTheMomentOfItsStreamsAcrossBothMidnights) {
+  ClockGuard clock;
+  SetTestClock(CQsDateTime(2026, 12, 12, 22, 58, 0));
+  ASSERT_NE(nullptr, Start());
+  const int calais = PortIndex("Calais");
+  ASSERT_GE(calais, 0);
+  ClickPort(calais);
+  Command(ID_VIEW_MAP);
+  CMapView& chart = Right().Map();
+  // The clock passes Calais's midnight, then the UK's, in winter and in summer. On the chart
+  // page the date lists, the stream time and the zone in the status bar say one moment: the
+  // one the arrows are drawn for.
+  struct Case {
+    CQsDateTime universal;
+    BOOL turnOn;  // the mode turned on at this moment (else the frame's minute tick)
+    CQsDateTime shown;
+    const char* zone;
+  } const cases[] = {
+      {CQsDateTime(2026, 12, 12, 22, 58, 0), TRUE, CQsDateTime(2026, 12, 12, 23, 58, 0), "GMT (+1:00)"},
+      {CQsDateTime(2026, 12, 12, 23, 0, 0), FALSE, CQsDateTime(2026, 12, 13, 0, 0, 0), "GMT (+1:00)"},
+      {CQsDateTime(2026, 12, 13, 0, 0, 0), FALSE, CQsDateTime(2026, 12, 13, 1, 0, 0), "GMT (+1:00)"},
+      {CQsDateTime(2026, 7, 15, 21, 58, 0), TRUE, CQsDateTime(2026, 7, 15, 23, 58, 0), "GMT (+2:00)"},
+      {CQsDateTime(2026, 7, 15, 22, 8, 0), FALSE, CQsDateTime(2026, 7, 16, 0, 8, 0), "GMT (+2:00)"},
+      {CQsDateTime(2026, 7, 15, 23, 8, 0), FALSE, CQsDateTime(2026, 7, 16, 1, 8, 0), "GMT (+2:00)"},
+      // A tick late by a minute, in an odd minute: the day and the streams still move on together.
+      {CQsDateTime(2026, 7, 15, 21, 57, 0), TRUE, CQsDateTime(2026, 7, 15, 23, 57, 0), "GMT (+2:00)"},
+      {CQsDateTime(2026, 7, 15, 22, 1, 0), FALSE, CQsDateTime(2026, 7, 16, 0, 1, 0), "GMT (+2:00)"},
+  };
+  for (const Case& c : cases) {
+    const CString what = c.universal.Format("%d %b %Y %H:%M UT");
+    SetTestClock(c.universal);
+    if (c.turnOn) {
+      if (m_frame->IsUseCurrentTime()) Command(ID_USE_CURRENT_TIME);
+      Command(ID_USE_CURRENT_TIME);
+    } else {
+      m_frame->SendMessage(WM_TIMER, CMainFrame::kTimerId);
+    }
+    Settle();
+    chart.WaitForStreams();
+    EXPECT_EQ(CQsDateTime(c.shown.GetYear(), c.shown.GetMonth(), c.shown.GetDay(), 0, 0, 0), Selected())
+        << what.GetString();
+    EXPECT_EQ(c.shown, chart.GetStreamTime()) << what.GetString();
+    EXPECT_EQ(CStreamTimeCombo::FormatTime(c.shown), m_frame->GetStreamTimeCombo()->GetShownText()) << what.GetString();
+    EXPECT_EQ(CString(c.zone), Pane(ID_INDICATOR_ZONE)) << what.GetString();
+    // The arrows: the grid's time, less the zone's offset, is the moment.
+    CQsDateTime gridTime;
+    chart.GetStreams().GetWorker().ReadGrid([&](const CTidalStreamGrid* g) {
+      if (g) gridTime = g->GetTime();
+    });
+    gridTime.AddMinutes(-chart.GetStreams().GetStreamZoneOffsetMinutes());
+    EXPECT_EQ(c.universal, gridTime) << what.GetString();
+  }
+  // Off again, the chart's stream time is a time on the day shown, in the chart's own zone.
+  Command(ID_USE_CURRENT_TIME);
+  EXPECT_EQ(CString("GMT (+1:00)"), Pane(ID_INDICATOR_ZONE));
 }
 
 TEST_F(Program, ReturnInTheSaveAsDialogDoesNotAlsoOpenTheTablesDay) {

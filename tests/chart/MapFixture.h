@@ -5,6 +5,7 @@
 #include "chart/MapView.h"
 #include "model/AngleFactorDB.h"
 #include "model/DiamondDB.h"
+#include "model/LocalDay.h"
 #include "model/PortDB.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/MsgBox.h"
@@ -35,7 +36,7 @@ class FakeMapHost : public IMapHost {
   CAngleFactorDB days;
   CDiamondDB diamonds;
   CQsDateTime date{2025, 6, 1, 0, 0, 0};
-  int chosenZone = 0;
+  int chosenZone = 0, portZone = 0, portRule = 0;
   BOOL autoZone = TRUE, feet = FALSE;
   std::vector<int> selected;
   int graphPages = 0, graphs = 0;
@@ -53,6 +54,11 @@ class FakeMapHost : public IMapHost {
   int GetChosenTimeZone() const override { return chosenZone; }
   BOOL IsAutoTimeZone() const override { return autoZone; }
   BOOL IsFeet() const override { return feet; }
+  // The graph's zone: the port's (the UK's here) with its summer time, or the chosen one.
+  int GetZoneOffsetMinutesAt(const CQsDateTime& universal) const override {
+    const CQsDateTime local = UniversalToLocalTime(universal, autoZone ? portZone : chosenZone, portRule, autoZone);
+    return static_cast<int>((local.ToSeconds() - universal.ToSeconds()) / 60);
+  }
   CPortDB* GetPortDB() override { return ports.IsLoaded() ? &ports : nullptr; }
   const CAngleFactorDB* GetAngleFactorDB() const override { return &days; }
   const CDiamondDB* GetMapDiamondDB() override { return diamonds.IsLoaded() ? &diamonds : nullptr; }

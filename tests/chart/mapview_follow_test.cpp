@@ -147,6 +147,111 @@ TEST_F(Follow, TheChartCountsARoutesDaysAsTheCalendarDoes) {
   }
 }
 
+// Whether a pixel of a white page has ink on it.
+bool Ink(COLORREF c) { return GetRValue(c) < 200 || GetGValue(c) < 200 || GetBValue(c) < 200; }
+
+TEST_F(Follow, ThePrintedRouteTableKeepsEachTextInItsColumn) {
+  Make(800, 600);
+  map.SetRegion(CMapView::kRegionUSEast);
+  MakeWeekRoute();
+  CClientDC screen(&map);
+  // A wide page, and narrow ones where a share of the width is narrower than its texts
+  // ("Distance to Next" ran into "Bearing to Next").
+  for (const int w : {1600, 600, 540}) {
+    CDC page;
+    page.CreateCompatibleDC(&screen);
+    CBitmap paper;
+    paper.CreateCompatibleBitmap(&screen, w + 60, 400);
+    CBitmap* old = page.SelectObject(&paper);
+    page.FillSolidRect(0, 0, w + 60, 400, RGB(255, 255, 255));
+    const CRect rc(20, 20, 20 + w, 380);
+    map.PrintRouteTable(&page, rc);
+    const std::vector<int> x = map.RouteTableColumns(&page, rc);
+    ASSERT_EQ(6u, x.size());
+    // Under the title, which runs across the columns: before each column a gutter without ink
+    // (except the rule under the heads), and nothing past the page's right edge.
+    int y = rc.top;
+    while (y < rc.bottom && [&] {
+      for (int i = rc.left; i < rc.right; ++i)
+        if (Ink(page.GetPixel(i, y))) return false;
+      return true;
+    }())
+      ++y;
+    while (y < rc.bottom && [&] {
+      for (int i = rc.left; i < rc.right; ++i)
+        if (Ink(page.GetPixel(i, y))) return true;
+      return false;
+    }())
+      ++y;
+    int rows = 0;
+    for (; y < rc.bottom; ++y) {
+      if (Ink(page.GetPixel(rc.left + 1, y)) && Ink(page.GetPixel(rc.right - 2, y))) continue;  // the rule
+      for (int c = 1; c < 6; ++c)
+        for (int i = x[c] - 4; i < x[c]; ++i)
+          EXPECT_FALSE(Ink(page.GetPixel(i, y)))
+              << "page " << w << ": ink before column " << c << " at " << i << "," << y;
+      for (int i = rc.right + 1; i < w + 60; ++i) EXPECT_FALSE(Ink(page.GetPixel(i, y))) << "page " << w;
+      rows += Ink(page.GetPixel(x[1] + 2, y)) ? 1 : 0;
+    }
+    EXPECT_GT(rows, 0) << "page " << w;
+    page.SelectObject(old);
+    if (w == 1600) {
+      // Where the shares are wide enough they stay as they were.
+      EXPECT_EQ(rc.left + (int)(0.3 * w), x[1]);
+      EXPECT_EQ(x[1] + (int)(0.1 * w), x[2]);
+    } else {
+      EXPECT_GT(x[2] - x[1], (int)(0.1 * w)) << "page " << w;
+    }
+  }
+}
+
+TEST_F(Follow, APortsNameStaysInsideThePageOrTheWindow) {
+  struct Case {
+    CPoint mark;
+    CPoint expected;
+  } const cases[] = {
+      // A 60 x 12 name with a mark of half-size 5 in (0, 0, 400, 300).
+      {{200, 100}, {170, 111}},  // centred 6 pixels below the mark
+      {{390, 100}, {340, 111}},  // moved in from the right edge
+      {{10, 100}, {0, 111}},     // and from the left
+      {{200, 290}, {170, 267}},  // over the mark at the bottom
+      {{398, 295}, {340, 272}},  // both in a corner
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, CMapView::PortNamePlace(CSize(60, 12), c.mark, 5, CRect(0, 0, 400, 300)))
+        << c.mark.x << "," << c.mark.y;
+
+  // On paper: a port by the page's right edge has its whole name on the page.
+  Make(800, 600);
+  const int dunkerque = host.PortIndex("Dunkerque");
+  ASSERT_GE(dunkerque, 0);
+  const CPortData* port = host.ports.GetPort(dunkerque);
+  map.SetExtents(port->GetLongitude() - 3.0, port->GetLongitude() + 0.02, 52.0, 49.6);
+  CClientDC screen(&map);
+  CDC page;
+  page.CreateCompatibleDC(&screen);
+  CBitmap paper;
+  paper.CreateCompatibleBitmap(&screen, 1000, 800);
+  CBitmap* old = page.SelectObject(&paper);
+  page.FillSolidRect(0, 0, 1000, 800, RGB(255, 255, 255));
+  const CRect rc(50, 50, 900, 750);
+  map.DrawView(&page, FALSE, &rc);
+  CPoint mark;
+  ASSERT_TRUE(map.LatLonToPoint(port->GetLatitude(), port->GetLongitude(), rc, mark));
+  ASSERT_GT(mark.x, rc.right - 30);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1000; ++x) {
+      const COLORREF c = page.GetPixel(x, y);
+      // The names are the only black on a printed chart.
+      if (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100)
+        (rc.PtInRect(CPoint(x, y)) ? inside : outside)++;
+    }
+  page.SelectObject(old);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(0, outside);
+}
+
 TEST_F(Follow, AReversedRouteIsDrawnReversedAtOnceWithoutItsOldTrack) {
   Make(800, 600);
   map.SetRegion(CMapView::kRegionUSEast);
@@ -306,6 +411,26 @@ INSTANTIATE_TEST_SUITE_P(Chart, ReadOutFollows, ::testing::Range(0, (int)FollowV
                          [](const ::testing::TestParamInfo<int>& i) {
                            return FollowView::ReadOutCases()[(size_t)i.param].name;
                          });
+
+TEST_F(Follow, ThePositionReadOutGoesWhenThePointerLeavesTheChart) {
+  Make(800, 600);
+  map.SetExtents(0.2, 2.2, 51.6, 50.0);
+  map.ZoomIn();
+  map.ZoomOut();
+  AfxTestMoveTo(map.GetSafeHwnd(), 250, 200);
+  AfxTestWait(5000, [&] { return host.streamRate >= 0; });
+  ASSERT_FALSE(host.status.IsEmpty());
+  AfxTestMoveTo(map.GetSafeHwnd(), 260, 210);
+  AfxTestWait(10);
+  ASSERT_FALSE(host.status.IsEmpty());
+  AfxTestMoveAway();
+  AfxTestWait(3000, [&] { return host.status.IsEmpty(); });
+  EXPECT_TRUE(host.status.IsEmpty());
+  // Nor does the stream there come back once the pointer has rested off the chart.
+  AfxTestWait(2 * CMapView::kStreamDelay);
+  EXPECT_TRUE(host.status.IsEmpty());
+  EXPECT_LT(host.streamRate, 0);
+}
 
 TEST_F(Follow, AChangeOfTheViewWithThePointerElsewhereClearsTheReadOut) {
   Make(800, 600);

@@ -906,26 +906,35 @@ TEST_F(MapTest, TheZoneOffsetOfTheStreamsAndRoutesFollowsTheFramesZone) {
   }
 }
 
-TEST_F(MapTest, TheZoneOffsetAtAMomentTakesTheSummerTimeOfThatMoment) {
+TEST_F(MapTest, AMomentIsGivenInTheGraphsZoneOnThatZonesDay) {
+  // The graph's zone is Central European time: its day moves on an hour before the UK's, and
+  // its clocks change at 01:00 UT, not at a day's boundary.
   struct Case {
     BOOL automatic;
-    CQsDateTime universal;
-    int zone, minutes;
+    int zone;
+    CQsDateTime universal, shown;
+    int minutes;
   } const cases[] = {
-      // The UK's clocks change at 01:00 UT, not at a day's boundary.
-      {TRUE, CQsDateTime(2026, 3, 29, 0, 30, 0), 0, 0},        // before the spring change
-      {TRUE, CQsDateTime(2026, 3, 29, 1, 30, 0), 0, 60},       // after it
-      {TRUE, CQsDateTime(2026, 10, 25, 0, 30, 0), 0, 60},      // before the autumn change
-      {TRUE, CQsDateTime(2026, 10, 25, 1, 30, 0), 0, 0},       // after it
-      {FALSE, CQsDateTime(2026, 7, 1, 12, 0, 0), 2, 120},      // a chosen zone, no summer time
-      {FALSE, CQsDateTime(2026, 7, 1, 12, 0, 0), -330, -210},  // a half-hour zone
+      {TRUE, 1, CQsDateTime(2026, 12, 12, 22, 59, 0), CQsDateTime(2026, 12, 12, 23, 59, 0), 60},
+      {TRUE, 1, CQsDateTime(2026, 12, 12, 23, 0, 0), CQsDateTime(2026, 12, 13, 0, 0, 0), 60},
+      {TRUE, 1, CQsDateTime(2026, 7, 15, 22, 8, 0), CQsDateTime(2026, 7, 16, 0, 8, 0), 120},
+      {TRUE, 1, CQsDateTime(2026, 3, 29, 0, 30, 0), CQsDateTime(2026, 3, 29, 1, 30, 0), 60},
+      {TRUE, 1, CQsDateTime(2026, 3, 29, 1, 30, 0), CQsDateTime(2026, 3, 29, 3, 30, 0), 120},
+      {TRUE, 1, CQsDateTime(2026, 10, 25, 0, 30, 0), CQsDateTime(2026, 10, 25, 2, 30, 0), 120},
+      {TRUE, 1, CQsDateTime(2026, 10, 25, 1, 30, 0), CQsDateTime(2026, 10, 25, 2, 30, 0), 60},
+      // A chosen zone has no summer time.
+      {FALSE, 2, CQsDateTime(2026, 7, 1, 23, 0, 0), CQsDateTime(2026, 7, 2, 1, 0, 0), 120},
+      {FALSE, -330, CQsDateTime(2026, 7, 1, 2, 0, 0), CQsDateTime(2026, 6, 30, 22, 30, 0), -210},
   };
   map.SetHost(&host);
   host.date = CQsDateTime(2026, 1, 1, 0, 0, 0);
   for (const Case& c : cases) {
     host.autoZone = c.automatic;
-    host.chosenZone = c.zone;
-    EXPECT_EQ(c.minutes, map.GetZoneOffsetMinutesAt(c.universal)) << c.universal.Format("%d %b %H:%M").GetString();
+    host.portZone = host.chosenZone = c.zone;
+    map.SetStreamMoment(c.universal);
+    const CString what = c.universal.Format("%d %b %H:%M");
+    EXPECT_EQ(c.minutes, map.GetStreams().GetStreamZoneOffsetMinutes()) << what.GetString();
+    EXPECT_EQ(c.shown, map.GetStreamTime()) << what.GetString();
   }
 }
 

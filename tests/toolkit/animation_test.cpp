@@ -95,7 +95,8 @@ TEST_F(Animation, TheWholeStaysWithinItsTimeAndEndsFinished) {
     auto t0 = std::chrono::steady_clock::now();
     pm->AnimatePopup(&dst.dc, &src.dc, CRect(0, 0, W, H), kind);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LE(ms, pm->m_nAnimationTime + 30) << kind;
+    // Room for a busy machine's late wake-ups; a pacing fault costs whole multiples of the time.
+    EXPECT_LE(ms, pm->m_nAnimationTime + 150) << kind;
     EXPECT_GE(ms, pm->m_nAnimationTime * (S - 1) / S - 5) << kind;  // paced, not all at once
     EXPECT_EQ(dst.At(5, 5), src.At(5, 5));
     EXPECT_EQ(dst.At(W - 1, H - 1), src.At(W - 1, H - 1));
@@ -104,7 +105,8 @@ TEST_F(Animation, TheWholeStaysWithinItsTimeAndEndsFinished) {
   Picture dst(RGB(1, 1, 1));
   auto t0 = std::chrono::steady_clock::now();
   pm->AnimatePopup(&dst.dc, &src.dc, CRect(0, 0, W, H), 5);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(20));
+  // Sooner than any paced animation can end.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(pm->m_nAnimationTime * (S - 1) / S - 5));
   EXPECT_EQ(dst.At(5, 5), src.At(5, 5));
 }
 

@@ -8,6 +8,8 @@
 #include "tests/views/PageTestKit.h"
 #include "views/AgroundWnd.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -263,6 +265,80 @@ TEST_F(AgroundPanel, FeetAndBackKeepTheDepth) {
   panel.SetFeet(0);
   EXPECT_EQ("Depth of Water(m):", panel.GetDepthLabel().GetStdString());
   EXPECT_NEAR(5.0, panel.GetDepthOfWater(), 0.01);
+}
+
+// A reader hears the verdict when it changes, reads each label with its value, and the time
+// list only takes a time when it is closed by Enter: Esc puts the time before back.
+TEST_F(AgroundPanel, AReaderHearsTheVerdictAndTheTimeListTakesATimeOnlyOnEnter) {
+  AfxTestAccessibilityOn();
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  auto heard = [&](const char* line) { return std::find(events.begin(), events.end(), CString(line)) != events.end(); };
+  panel.SetVerdictText("You will run aground at the next low water.");
+  EXPECT_TRUE(heard("ObjectShow Notification 'You will run aground at the next low water.'"));
+  events.clear();
+  panel.SetVerdictText("You will run aground at the next low water.");
+  EXPECT_TRUE(events.empty()) << "the same verdict is not told again";
+  AFXTESTACCNODE n;
+  ASSERT_TRUE(AfxTestAccFind(panel.GetSafeHwnd(), "Pane", "Running aground", &n));
+  EXPECT_STREQ("You will run aground at the next low water.", n.strDescription.GetString());
+  panel.SetDropToLowWater(-100);
+  panel.SetHeightAboveDatum(4.256);
+  panel.UpdateResults();
+  EXPECT_TRUE(AfxTestAccFind(panel.GetSafeHwnd(), "StaticText", "Drop to Low Water: Unknown"));
+  EXPECT_TRUE(AfxTestAccFind(panel.GetSafeHwnd(), "StaticText", "Height Above Chart Datum: 4.26m"));
+
+  CComboBox& combo = *panel.GetTimeCombo();
+  AfxTestClick(combo.GetSafeHwnd(), 10, 8);
+  AfxTestWait(5);
+  const int marks = host.timeMarks;
+  AfxTestKeyStroke(VK_F4);
+  AfxTestWait(10);
+  ASSERT_TRUE(combo.GetDroppedState());
+  // The open list is named as its combo.
+  EXPECT_TRUE(AfxTestAccFind(panel.GetSafeHwnd(), "List", "Time:")) << AfxTestAccTree(panel.GetSafeHwnd()).GetString();
+  AfxTestKeyStroke(VK_DOWN);
+  AfxTestKeyStroke(VK_DOWN);
+  AfxTestWait(10);
+  EXPECT_NE("12:00", panel.GetTimeText().GetStdString()) << "the list shows the time the arrows reach";
+  EXPECT_EQ(marks, host.timeMarks);
+  EXPECT_EQ(12 * 60, panel.GetTimeMinutes());
+  AfxTestKeyStroke(VK_ESCAPE, 0, "\x1b");
+  AfxTestWait(10);
+  EXPECT_FALSE(combo.GetDroppedState());
+  EXPECT_EQ("12:00", panel.GetTimeText().GetStdString());
+  EXPECT_EQ(12 * 60, panel.GetTimeMinutes());
+  EXPECT_EQ(marks, host.timeMarks);
+  AfxTestKeyStroke(VK_F4);
+  AfxTestKeyStroke(VK_DOWN);
+  AfxTestKeyStroke(VK_RETURN, 0, "\r");
+  AfxTestWait(10);
+  EXPECT_FALSE(combo.GetDroppedState());
+  EXPECT_EQ("14:00", panel.GetTimeText().GetStdString());
+  EXPECT_EQ(14 * 60, panel.GetTimeMinutes());
+  EXPECT_GT(host.timeMarks, marks);
+  AfxTestAccRecordEvents(nullptr);
+}
+
+// "Unknown" is drawn whole in its box: the box is as wide as the bold text measures.
+TEST_F(AgroundPanel, TheUnknownDropFitsItsBox) {
+  panel.SetDropToLowWater(-100);
+  panel.UpdateResults();
+  CWnd& value = panel.GetDropValueLabel();
+  CRect box;
+  value.GetClientRect(&box);
+  CClientDC dc(&value);
+  CFont* old = dc.SelectObject(&panel.GetValueFont());
+  const CSize text = dc.GetTextExtent(CString("Unknown"));
+  dc.SelectObject(old);
+  EXPECT_LE(text.cx, box.Width());
+  EXPECT_LE(text.cy, box.Height() + 1);
+  CString shown;
+  value.GetWindowText(shown);
+  EXPECT_STREQ("Unknown", shown.GetString());
+  CBitmap pic;
+  ASSERT_TRUE(AfxCaptureWindow(panel.GetSafeHwnd(), &pic));
+  pic.SavePng("aground_unknown.png");
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace {
 
 using namespace views_test;
 
-const COLORREF kLine = 0x00D200, kAground = 0x0000FF, kMark = 0xFFFF00, kAxis = 0x000000;
+const COLORREF kLine = GraphColourDefaults::Line, kAground = GraphColourDefaults::Aground,
+               kMark = GraphColourDefaults::TimeMark, kAxis = GraphColourDefaults::Axis;
 
 struct ChangeDay {
   PortDay port;

@@ -13,7 +13,9 @@ namespace {
 
 using namespace views_test;
 
-const COLORREF kLine = 0x00D200, kAground = 0x0000FF, kLevel = 0x5A3264, kMark = 0xFFFF00, kGrid = 0x808080;
+const COLORREF kLine = GraphColourDefaults::Line, kAground = GraphColourDefaults::Aground,
+               kLevel = GraphColourDefaults::Level, kMark = GraphColourDefaults::TimeMark,
+               kGrid = GraphColourDefaults::Gridline;
 
 // The scale as the graph is meant to lay it out, worked out here on its own.
 struct Geo {

@@ -4,6 +4,7 @@
 // the end of the program.
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Jpeg.h"
+#include "platform/ui/MetaFileDC.h"
 #include "tests/views/GraphFixture.h"
 #include "tests/views/PageTestKit.h"
 #include "views/JpegSizeDlg.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace views_test;
 namespace fs = std::filesystem;
 
-const COLORREF kLine = 0x00D200, kMark = 0xFFFF00;
+const COLORREF kLine = GraphColourDefaults::Line, kMark = GraphColourDefaults::TimeMark;
 
 bool Have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -37,7 +38,7 @@ std::string Output(const std::string& cmd) {
   return out;
 }
 
-bool Greenish(COLORREF c) { return GetGValue(c) > 150 && GetRValue(c) < 90 && GetBValue(c) < 90; }
+bool Greenish(COLORREF c) { return GetGValue(c) > 100 && GetRValue(c) < 80 && GetBValue(c) < 80; }
 // The time mark's colour, 0xFFFF00 as a COLORREF: green and blue.
 bool MarkColoured(COLORREF c) {
   return GetRValue(c) < 170 && GetGValue(c) > GetRValue(c) + 60 && GetGValue(c) > 200 && GetBValue(c) > 200;
@@ -286,6 +287,57 @@ TEST_F(GraphExport, SmallAndLargeJpegsKeepTheirSizeAndTheSliderGivesTheQuality) 
     for (int v : q) EXPECT_EQ(c.quant, v) << c.quality;
   }
   ExpectScreenUntouched();
+}
+
+// However small the picture, no two labels are drawn over each other: those that would touch
+// one already drawn are left out, and the hours and heights that remain are still read.
+TEST_F(GraphExport, NoTwoLabelsOverlapAtAnySize) {
+  struct Case {
+    int w, h;
+  } cases[] = {{350, 200}, {240, 150}, {160, 100}, {800, 400}};
+  for (const Case& c : cases) {
+    CMetaFileDC dc;
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    graph.DrawPicture(&dc, CRect(0, 0, c.w, c.h));
+    HENHMETAFILE h = dc.CloseEnhanced();
+    ASSERT_NE(nullptr, h);
+    std::vector<BYTE> b(GetEnhMetaFileBits(h, 0, nullptr));
+    GetEnhMetaFileBits(h, (UINT)b.size(), b.data());
+    DeleteEnhMetaFile(h);
+    auto u32 = [&](size_t at) {
+      DWORD v;
+      std::memcpy(&v, &b[at], 4);
+      return v;
+    };
+    struct Text {
+      std::string s;
+      LONG l, t, r, bt;
+    };
+    std::vector<Text> texts;
+    for (size_t at = 0; at + 8 <= b.size();) {
+      const DWORD type = u32(at), size = u32(at + 4);
+      ASSERT_GE(size, 8u);
+      if (type == EMR_EXTTEXTOUTW) {
+        Text t;
+        const DWORD n = u32(at + 44), off = u32(at + 48);
+        for (DWORD i = 0; i < n; ++i) t.s += (char)b[at + off + 2 * i];
+        t.l = (LONG)u32(at + 8), t.t = (LONG)u32(at + 12), t.r = (LONG)u32(at + 16), t.bt = (LONG)u32(at + 20);
+        texts.push_back(t);
+      }
+      at += size;
+    }
+    int hours = 0;
+    for (const Text& t : texts) hours += t.s.find(":00") != std::string::npos;
+    EXPECT_GE(hours, 3) << c.w << "x" << c.h;
+    for (size_t i = 0; i < texts.size(); ++i)
+      for (size_t j = i + 1; j < texts.size(); ++j) {
+        const Text &a = texts[i], &d = texts[j];
+        if (a.s == d.s) continue;  // a label's own halo
+        const bool overlap = a.l < d.r && d.l < a.r && a.t < d.bt && d.t < a.bt;
+        EXPECT_FALSE(overlap) << c.w << "x" << c.h << ": \"" << a.s << "\" over \"" << d.s << "\" " << a.l << "," << a.t
+                              << "," << a.r << "," << a.bt << " / " << d.l << "," << d.t << "," << d.r << "," << d.bt;
+      }
+  }
 }
 
 TEST_F(GraphExport, AMetafileIsReadBackByInkscapeAsTheScreensDrawing) {

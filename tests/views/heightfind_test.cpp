@@ -13,6 +13,7 @@
 #include "tests/views/PageTestKit.h"
 #include "views/ViewColours.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -567,6 +568,44 @@ TEST(FinderControls, TheUpDownStepsTheValueByATenth) {
   finder.DestroyWindow();
   parent.DestroyWindow();
   AfxClearLocaleOverride();
+}
+
+// The box is named by the band's label; Find speaks the results and leaves them to read.
+TEST_F(Finder, AReaderReadsTheBoxAndHearsTheResultsOfFind) {
+  AfxTestAccessibilityOn();
+  COwner parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "pane", WS_POPUP | WS_VISIBLE, 0, 0, 900, 600, nullptr, nullptr));
+  ASSERT_TRUE(finder.Create(&parent, CRect(0, 0, 900, 600)));
+  const HWND h = finder.GetSafeHwnd();
+  EXPECT_TRUE(AfxTestAccFind(h, "EditableText", "Find times when tide height(m) is"));
+  EXPECT_TRUE(AfxTestAccFind(h, "SpinBox", "Find times when tide height(m) is"));
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  finder.SetHeightText("4");
+  CWnd* find = finder.GetDlgItem(CHeightFindWnd::kFindButtonId);
+  ASSERT_TRUE(find);
+  AfxTestClick(find->GetSafeHwnd(), 10, 8);
+  AfxTestWait(5000, [&] { return finder.IsCalculated() != 0; });
+  AfxTestAccRecordEvents(nullptr);
+  ASSERT_TRUE(finder.HasResults());
+  // Every time found is in what is spoken, with its day.
+  const CString said = finder.GetAnnouncement();
+  int found = 0;
+  for (int d = 1; d <= 30; ++d)
+    for (const HEIGHTFIND_RESULT* r = finder.GetResults(d); r; r = r->next, ++found)
+      EXPECT_GE(said.Find(r->time.Format("%H:%M") + (r->rising ? " rising" : " falling")), 0) << d;
+  EXPECT_EQ(0, said.Find(CString(std::to_string(found).c_str()) + " times found. "));
+  EXPECT_GE(said.Find("Monday 02 June 2025: "), 0) << said.GetString();
+  EXPECT_GE(said.Find("4.00m above Chart Datum"), 0);
+  const CString heard = "ObjectShow Notification '" + said + "'";
+  EXPECT_NE(std::find(events.begin(), events.end(), heard), events.end());
+  // The results stay as a text to read.
+  AFXTESTACCNODE n;
+  ASSERT_TRUE(AfxTestAccFind(h, "EditableText", "Results", &n));
+  EXPECT_EQ(finder.GetSpokenResults(), n.strValue);
+  EXPECT_GT(n.rcScreen.bottom - n.rcScreen.top, 100);
+  finder.DestroyWindow();
+  parent.DestroyWindow();
 }
 
 }  // namespace

@@ -571,4 +571,72 @@ TEST(Table, StartsWithTheDefaultsAndKeepsTheSelectionWithinTheMonth) {
   EXPECT_EQ(-1, t.GetMoonMark(14));
 }
 
+// Space on the invitation calculates the month and the reader hears the day the keys are on;
+// each arrow is heard as the row it reaches, with the day's tides.
+TEST(Table, AReaderHearsTheRowsTheKeysReach) {
+  AfxWinInit(0, nullptr);
+  AfxTestAccessibilityOn();
+  PortMonth pm;
+  ASSERT_TRUE(pm.Load("Dover", 2025, 6));
+  CTableWnd table;
+  struct CalcHost : MonthHost {
+    CTableWnd* table = nullptr;
+    void CalculateTable() override {
+      MonthHost::CalculateTable();
+      pm->Push(*table);
+    }
+  } host;
+  host.pm = &pm;
+  host.table = &table;
+  COwner parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "pane", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 760, nullptr, nullptr));
+  table.SetHost(&host);
+  ASSERT_TRUE(table.Create(&parent, CRect(0, 0, 1000, 760)));
+  table.SetCalculated(0);
+  table.SetFocus();
+  AfxTestWait(20);
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  auto heardRow = [&](int day) {
+    const std::string start = "Focus Row '" + std::to_string(day) + " ";
+    for (const CString& e : events)
+      if (std::string(e).rfind(start, 0) == 0) return std::string(e);
+    return std::string();
+  };
+  AfxTestKeyStroke(VK_SPACE, 0, " ");
+  AfxTestWait(20);
+  ASSERT_TRUE(table.IsCalculated());
+  std::string row = heardRow(table.GetSelectedDay());
+  EXPECT_FALSE(row.empty());
+  // The row gives the day's tides as the cell shows them.
+  const int day = table.GetSelectedDay();
+  EXPECT_NE(std::string::npos, row.find(table.GetEventTimeText(1, day).GetStdString() + " " +
+                                        table.GetEventHeightText(1, day).GetStdString()))
+      << row;
+  CBitmap pic;
+  AfxCaptureWindow(table.GetSafeHwnd(), &pic);  // lays out the grid the keys move in
+  const int cols = table.GetColumns();
+  ASSERT_GT(cols, 1);
+  struct {
+    UINT key;
+    int day;
+  } const steps[] = {{VK_RIGHT, day + 1}, {VK_DOWN, day + 1 + cols}, {VK_LEFT, day + cols}, {VK_UP, day}};
+  for (const auto& step : steps) {
+    events.clear();
+    AfxTestKeyStroke(step.key);
+    AfxTestWait(10);
+    EXPECT_EQ(step.day, table.GetSelectedDay());
+    row = heardRow(step.day);
+    EXPECT_FALSE(row.empty()) << step.key;
+    EXPECT_NE(std::string::npos, row.find(table.GetEventTimeText(1, step.day).GetStdString())) << row;
+    AFXTESTACCNODE n;
+    ASSERT_TRUE(AfxTestAccFind(table.GetSafeHwnd(), "Row", row.substr(11, row.size() - 12).c_str(), &n)) << row;
+    EXPECT_NE(std::string::npos, std::string(n.strStates).find("focused"));
+    EXPECT_GT(n.rcScreen.right - n.rcScreen.left, 20);
+  }
+  AfxTestAccRecordEvents(nullptr);
+  table.DestroyWindow();
+  parent.DestroyWindow();
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -891,6 +892,79 @@ TEST_F(TideLog, AnEntryIsAddedAndEditedByKeysAlone) {
   }
   EXPECT_GT(changed, cell.Width() / 4);
   EXPECT_EQ(0, elsewhere);
+}
+
+// A reader by keys alone: the calendar the Insert key opens is named with its month and says the
+// chosen day as the arrows move it; the cell the keys are on is heard with its column, and rows
+// and cells have their places; the time editor has a name.
+TEST_F(TideLog, AReaderHearsTheCalendarAndTheCellsTheKeysReach) {
+  AfxTestAccessibilityOn();
+  auto key = [](UINT vk, const char* text = nullptr) {
+    AfxTestKeyStroke(vk, 0, text);
+    AfxTestWait(10);
+  };
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  auto heard = [&](const CString& line) { return std::find(events.begin(), events.end(), line) != events.end(); };
+  log.SetFocus();
+  AfxTestWait(10);
+  key(VK_INSERT);
+  CDatePopup* popup = log.GetDatePopup();
+  ASSERT_TRUE(popup && popup->IsOpen());
+  CQsDateTime d = log.GetNewLineDate();
+  EXPECT_TRUE(heard("Focus Cell '" + d.Format("%A %d %B %Y") + "'"));
+  AFXTESTACCNODE n;
+  ASSERT_TRUE(AfxTestAccFind(popup->GetSafeHwnd(), nullptr, "Calendar, " + d.Format("%B %Y"), &n));
+  EXPECT_EQ(2 + CQsDateTime::DaysInMonth(d.GetMonth(), d.GetYear()), n.nChildren);
+  events.clear();
+  key(VK_RIGHT);
+  d.NextDay();
+  EXPECT_TRUE(heard("Focus Cell '" + d.Format("%A %d %B %Y") + "'"));
+  ASSERT_TRUE(AfxTestAccFind(popup->GetSafeHwnd(), "Cell", d.Format("%A %d %B %Y"), &n));
+  EXPECT_NE(std::string::npos, std::string(n.strStates).find("selected"));
+  EXPECT_EQ(20, n.rcScreen.right - n.rcScreen.left);
+  // A month on: the calendar's name follows.
+  events.clear();
+  key(VK_NEXT);
+  CQsDateTime next(d.GetYear() + (d.GetMonth() == 12), d.GetMonth() % 12 + 1, 1, 0, 0, 0);
+  EXPECT_TRUE(AfxTestAccFind(popup->GetSafeHwnd(), nullptr, "Calendar, " + next.Format("%B %Y")));
+  EXPECT_TRUE(heard("NameChanged Window 'Calendar, " + next.Format("%B %Y") + "'"));
+  key(VK_PRIOR);
+  events.clear();
+  key(VK_RETURN, "\r");
+  AfxTestWait(5000, [&] { return log.GetRowCount() > 0; });
+  ASSERT_EQ(1, log.GetRowCount());
+  // Back on the new row's date, read with its column.
+  const CString date = log.GetCellText(0, CTideLogWnd::colDate);
+  EXPECT_TRUE(heard("Focus Cell 'Date: " + date + "'")) << date.GetString();
+  events.clear();
+  key(VK_LEFT);
+  EXPECT_TRUE(heard("Focus Cell 'Port Name: " + log.GetCellText(0, CTideLogWnd::colPort) + "'"));
+  events.clear();
+  key(VK_DOWN);
+  EXPECT_TRUE(heard("Focus Cell 'Port Name: new entry'"));
+  key(VK_UP);
+  // Rows and cells are where they are drawn.
+  ASSERT_TRUE(AfxTestAccFind(log.GetSafeHwnd(), "Row", nullptr, &n));
+  CRect screen;
+  log.GetWindowRect(&screen);
+  const CRect cell = log.GetCellRect(1, CTideLogWnd::colPort);
+  EXPECT_EQ(screen.top + cell.top, n.rcScreen.top);
+  EXPECT_EQ(cell.Height(), n.rcScreen.bottom - n.rcScreen.top);
+  EXPECT_GT(n.rcScreen.right - n.rcScreen.left, 500);
+  EXPECT_NE(std::string::npos, std::string(n.strStates).find("selected"));
+  ASSERT_TRUE(AfxTestAccFind(log.GetSafeHwnd(), "Cell", "Port Name: " + log.GetCellText(0, CTideLogWnd::colPort), &n));
+  EXPECT_EQ(cell.Width(), n.rcScreen.right - n.rcScreen.left);
+  EXPECT_NE(std::string::npos, std::string(n.strStates).find("focused"));
+  // The time editor is named.
+  for (int i = 0; i < 7; ++i) key(VK_RIGHT);
+  ASSERT_EQ(CTideLogWnd::colTime, log.GetFocusColumn());
+  key(VK_RETURN, "\r");
+  ASSERT_TRUE(log.GetTimeCombo()->IsWindowVisible());
+  EXPECT_TRUE(AfxTestAccFind(log.GetSafeHwnd(), "ComboBox", "Time of day"));
+  EXPECT_TRUE(AfxTestAccFind(log.GetSafeHwnd(), "EditableText", "Time of day"));
+  key(VK_ESCAPE, "\x1b");
+  AfxTestAccRecordEvents(nullptr);
 }
 
 }  // namespace

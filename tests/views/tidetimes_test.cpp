@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 // Dark text pixels in rows y0..y1 of the picture.
@@ -80,6 +84,50 @@ TEST(TideTimes, AsAWindowItPaintsWhatTheFrameAdds) {
   CBitmap pic;
   ASSERT_TRUE(AfxCaptureWindow(t.GetSafeHwnd(), &pic));
   EXPECT_GT(TextPixels(pic, 5, 85, 23, 37, GetSysColor(COLOR_WINDOWTEXT)), 10);
+  t.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+// The arrows, Home and End move the current entry, which is marked and heard at each press.
+TEST(TideTimes, TheKeysWalkTheEntriesAndAReaderHearsEachOne) {
+  AfxWinInit(0, nullptr);
+  AfxTestAccessibilityOn();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "pane", WS_POPUP | WS_VISIBLE, 10, 10, 200, 130, nullptr, nullptr));
+  CTideTimesWnd t;
+  ASSERT_TRUE(t.Create(&parent, CRect(10, 10, 190, 120)));
+  const int minutes[] = {73, 460, 806, 1210};
+  const double metres[] = {6.1, 1.2, 6.3, 0.9};
+  for (int i = 0; i < 4; ++i) t.AddTime(minutes[i], metres[i]);
+  t.SetFocus();
+  AfxTestWait(10);
+  EXPECT_EQ(0, t.GetCurrent());
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  struct {
+    UINT key;
+    int current;
+  } const steps[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_END, 3}, {VK_DOWN, 3}, {VK_UP, 2}, {VK_HOME, 0}, {VK_UP, 0}};
+  for (const auto& step : steps) {
+    events.clear();
+    AfxTestKeyStroke(step.key);
+    AfxTestWait(10);
+    EXPECT_EQ(step.current, t.GetCurrent()) << step.key;
+    const CString heard = "Focus ListItem '" + t.GetSpokenText(step.current) + "'";
+    EXPECT_NE(std::find(events.begin(), events.end(), heard), events.end()) << step.key << " " << heard.GetString();
+    AFXTESTACCNODE n;
+    ASSERT_TRUE(AfxTestAccFind(t.GetSafeHwnd(), "ListItem", t.GetSpokenText(step.current), &n));
+    EXPECT_NE(std::string::npos, std::string(n.strStates).find("focused")) << n.strStates.GetString();
+  }
+  AfxTestAccRecordEvents(nullptr);
+  EXPECT_STREQ("High water 01:13 6.1 m", t.GetSpokenText(0).GetString());
+  // The current entry is drawn in the highlight colour, the others are not.
+  t.OnKeyDown(VK_END, 1, 0);
+  CBitmap pic;
+  ASSERT_TRUE(AfxCaptureWindow(t.GetSafeHwnd(), &pic));
+  const COLORREF mark = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(mark, pic.GetPixel(170, t.GetRowRect(3).top + 3));
+  EXPECT_NE(mark, pic.GetPixel(170, t.GetRowRect(0).top + 3));
   t.DestroyWindow();
   parent.DestroyWindow();
 }

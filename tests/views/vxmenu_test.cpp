@@ -321,4 +321,65 @@ TEST_F(VxMenus, ATrackedPopupShowsThePicturesAndReturnsTheChosenCommand) {
   EXPECT_GT(found, 20);
 }
 
+// The owner answers typed letters from its context menu, as the main frame does.
+class LetterOwner : public CWnd {
+ public:
+  VxMenu* menu = nullptr;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_MENUCHAR && menu)
+      if (LRESULT r = menu->FindMnemonic(LOWORD(wParam), reinterpret_cast<HMENU>(lParam))) return r;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The highlighted item of the innermost open popup, or -1.
+int Highlighted() {
+  HMENU menus[2];
+  const int n = AfxGetTrackingMenus(menus, nullptr, 2);
+  if (n < 1) return -1;
+  for (int i = 0; i < GetMenuItemCount(menus[n - 1]); ++i)
+    if (GetMenuState(menus[n - 1], (UINT)i, MF_BYPOSITION) & MF_HILITE) return i;
+  return -1;
+}
+
+// A letter two items share moves between them, round again, and Return chooses; a letter of
+// one item chooses it at once; a submenu's letter opens it.
+TEST_F(VxMenus, ASharedLetterMovesBetweenItsItemsAndAUniqueOneChooses) {
+  LetterOwner letters;
+  ASSERT_TRUE(letters.CreateEx(0, nullptr, "letters", WS_POPUP | WS_VISIBLE, 60, 60, 200, 100, nullptr, nullptr));
+  VxMenu menu;
+  letters.menu = &menu;
+  ASSERT_TRUE(menu.LoadFromResource(310));
+  CMenu* popup = menu.GetSubMenu(0);
+  struct Case {
+    const char* keys;
+    std::vector<int> highlighted;  // after each key but the last
+    UINT chosen;
+  } const cases[] = {
+      {"SSS\r", {0, 2, 0}, 501},
+      {"SS\r", {0, 2}, 503},
+      {"R", {}, 502},
+      {"ON", {0}, 504},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<int> seen;
+    CTestCallLater press(40, [&] {
+      AfxTestWait(5000, [] { return AfxGetTrackingMenus(nullptr, nullptr, 2) > 0; });
+      for (const char* k = c.keys; *k; ++k) {
+        const char text[2] = {(char)(*k == '\r' ? '\r' : *k + ('a' - 'A')), 0};
+        AfxTestKeyStroke(*k == '\r' ? VK_RETURN : (UINT)*k, 0, text);
+        AfxTestWait(20);
+        if (k[1]) seen.push_back(Highlighted());
+      }
+    });
+    CTestCallLater unstick(4000, [] { EndMenu(); });
+    const UINT cmd = popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, 100, 80, &letters);
+    EXPECT_TRUE(press.Wait());
+    EXPECT_EQ(c.chosen, cmd);
+    EXPECT_EQ(c.highlighted, seen);
+  }
+  letters.DestroyWindow();
+}
+
 }  // namespace

@@ -280,6 +280,88 @@ TEST_F(Menus, APopupOpensWithinTheWorkAreaByItsAlignment) {
   (void)popup;
 }
 
+// Owner-drawn items that tell a screen reader their text, as the platform's owner-drawn menus do.
+class CToldMenu : public CMenu {
+ public:
+  std::vector<MSAAMENUINFO> told;
+  CToldMenu() { told.reserve(8); }
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
+    mis->itemWidth = 120;
+    mis->itemHeight = 22;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(255, 255, 255));
+  }
+  void AppendTold(UINT id, LPCTSTR text) {
+    told.push_back(MSAAMENUINFO{MSAA_MENU_SIG, (DWORD)std::strlen(text), text});
+    AppendMenu(MF_OWNERDRAW, id, reinterpret_cast<LPCTSTR>(&told.back()));
+  }
+};
+
+// A tracked popup reads as a menu: its items with their texts (an owner-drawn one's as its data
+// tells it), keys, states and submenu, the open submenu as its item's child; a reader is told
+// of the popup opening and of each item the keys reach.
+TEST_F(Menus, AReaderReadsATrackedPopupAsAMenuAndHearsTheHighlightedItem) {
+  AfxTestAccessibilityOn();
+  CToldMenu units;  // destroyed with its parent, so made first
+  CToldMenu menu;
+  ASSERT_TRUE(units.CreatePopupMenu() && menu.CreatePopupMenu());
+  menu.AppendTold(1, "&Open   \tCtrl+O");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, 2, "&Disabled");
+  menu.AppendMenu(MF_STRING | MF_CHECKED, 3, "&Ticked\t7.3 Nm  026\xC2\xB0T");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_POPUP, (UINT_PTR)units.GetSafeHmenu(), "&Units");
+  units.AppendTold(4, "&Metres");
+  units.AppendMenu(MF_STRING, 5, "&Feet");
+  std::vector<CString> events;
+  std::vector<AFXTESTACCNODE> items, subItems;
+  AFXTESTACCNODE popup;
+  AfxCallLater(30, [&] {
+    HWND w[2];
+    if (AfxGetTrackingMenus(nullptr, w, 2) != 1) return;
+    AfxTestAccRecordEvents(&events);
+    AfxTestKeyStroke(VK_DOWN);  // Open
+    AfxTestKeyStroke(VK_UP);    // Units, round from the top
+    AfxTestKeyStroke(VK_RIGHT);
+    AfxTestAccRecordEvents(nullptr);
+    AfxTestAccFind(w[0], nullptr, nullptr, &popup);
+    AfxTestAccChildren(w[0], nullptr, nullptr, &items);
+    AfxTestAccChildren(w[0], "MenuItem", "Units", &subItems);
+    EndMenu();
+  });
+  CTestCallLater unstick(3000, [] { EndMenu(); });
+  menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner);
+  EXPECT_EQ(CString("PopupMenu"), popup.strRole);
+  ASSERT_EQ(5u, items.size());
+  const struct {
+    const char *role, *name, *shortcut, *states;
+  } want[] = {
+      {"MenuItem", "Open", "Ctrl+O", "focusable"},
+      {"MenuItem", "Disabled", "", "focusable disabled"},
+      {"MenuItem", "Ticked 7.3 Nm 026\xC2\xB0T", "", "focusable checkable checked"},  // no keys
+      {"Separator", "", "", ""},
+      {"MenuItem", "Units", "", "focused focusable selected expanded haspopup"},
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(CString(want[i].role), items[i].strRole);
+    EXPECT_EQ(CString(want[i].name), items[i].strName);
+    EXPECT_EQ(CString(want[i].shortcut), items[i].strShortcut);
+    EXPECT_EQ(CString(want[i].states), items[i].strStates);
+  }
+  // The open submenu is the Units item's child, with its items.
+  ASSERT_EQ(1u, subItems.size());
+  EXPECT_EQ(CString("PopupMenu"), subItems[0].strRole);
+  EXPECT_EQ(CString("Units"), subItems[0].strName);
+  EXPECT_EQ(2, subItems[0].nChildren);
+  std::vector<CString> heard;
+  for (const CString& e : events)
+    if (e.Find("Focus ") == 0 || e.Find("PopupMenu") == 0) heard.push_back(e);
+  const std::vector<CString> told = {"Focus MenuItem 'Open'", "Focus MenuItem 'Units'",
+                                     "PopupMenuStart PopupMenu 'Units'", "Focus MenuItem 'Metres'"};
+  EXPECT_EQ(told, heard);
+}
+
 TEST(Resources, StringTablesAndAcceleratorsAreBuiltFromTheScript) {
   CString s;
   ASSERT_TRUE(AfxLoadString(61229, s));
