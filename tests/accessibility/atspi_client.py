@@ -369,6 +369,19 @@ def walk(app_pid):
     return 0
 
 
+def window_manager_running(wm, env):
+    """The window manager has taken the screen: it says so on the root window."""
+    if wm.poll() is not None:
+        raise AssertionError("the window manager ended")
+    xprop = tool("xprop")
+    if not xprop:
+        time.sleep(1)
+        return True
+    out = subprocess.run([xprop, "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True,
+                         timeout=30).stdout
+    return "window id" in out
+
+
 def run_in_session(launcher, prefix, body, window_manager=False):
     """Starts the accessibility bus, a headless X server (with openbox where asked) and the
     program with folders of its own, runs body(pid) and stops everything it started."""
@@ -376,8 +389,8 @@ def run_in_session(launcher, prefix, body, window_manager=False):
     root = tempfile.mkdtemp(prefix=prefix)
     procs = []
     try:
-        os.makedirs(os.path.join(root, "config"))
-        os.makedirs(os.path.join(root, "data"))
+        for d in ("config", "data", "cache", "home"):
+            os.makedirs(os.path.join(root, d))
         os.chmod(root, 0o700)
         # The bus's socket in a folder of our own: under ~/.cache another run's would be shared.
         os.environ["XDG_RUNTIME_DIR"] = root
@@ -390,12 +403,14 @@ def run_in_session(launcher, prefix, body, window_manager=False):
         os.environ["DISPLAY"] = display
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_ACCESSIBILITY="1", XDG_CONFIG_HOME=os.path.join(root, "config"),
-                   XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=root)
+                   XDG_DATA_HOME=os.path.join(root, "data"), XDG_CACHE_HOME=os.path.join(root, "cache"),
+                   HOME=os.path.join(root, "home"), XDG_RUNTIME_DIR=root)
         env.pop("NEAPWISE_ATSPI_SESSION", None)
         if window_manager:
-            procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL))
-            time.sleep(1)
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            procs.append(wm)
+            wait_for("the window manager", lambda: window_manager_running(wm, env))
         prog = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         procs.append(prog)
         try:

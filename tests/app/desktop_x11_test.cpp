@@ -8,6 +8,7 @@
 #include "app/TipDlg.h"
 #include "platform/ui/Layered.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/MessageBoxGuard.h"
 #include "tests/support/Xvfb.h"
 #include "toolkit/CbShadows.h"
 
@@ -497,8 +498,9 @@ TEST_F(DesktopOnX11, DialogsMessageBoxesAndFloatingBarsAreTransientForTheFrameAn
     Settle(100);
   }
 
-  // A message box: its own window, titled with its caption, answered with Escape.
-  AfxSetMessageBoxHook(nullptr);
+  // A message box: its own window, titled with its caption, answered with Escape. Only this one
+  // shows for real: another would wait for a click nobody makes.
+  AfxSetMessageBoxHook(test_support::OnlyRealMessageBox("A caption"));
   bool boxSeen = false, boxAbove = false, boxTransient = false;
   CTestCallLater box(100, [&] {
     XWin w;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -44,9 +45,14 @@ TEST(Folders, DataFolderLookup) {
   ::setenv("NEAPWISE_DATA_DIR", "/opt/neapwise-data", 1);
   EXPECT_EQ(CString("/opt/neapwise-data"), AfxGetDataFolder());
   ::unsetenv("NEAPWISE_DATA_DIR");
-  // This test runs from the build tree.
+  // This test runs from the build tree: the build tree's data folder, with the shipped files,
+  // not the checkout's, which the build leaves alone.
   CString folder = AfxGetDataFolder();
   EXPECT_EQ(CString("data"), folder.Right(4));
+  namespace fs = std::filesystem;
+  const fs::path checkout = fs::canonical(fs::path(NEAPWISE_TEST_DATA_DIR) / ".." / ".." / "..");
+  EXPECT_NE(fs::weakly_canonical(folder.GetString()), checkout / "data") << folder.GetString();
+  EXPECT_TRUE(fs::exists(fs::path(folder.GetString()) / "tips.txt")) << folder.GetString();
   EXPECT_FALSE(AfxGetProgramFolder().IsEmpty());
   EXPECT_EQ(0, AfxGetModuleFileName().Find(AfxGetProgramFolder()));
 }
