@@ -7,8 +7,10 @@ the test asks over AT-SPI what a reader would be told: the focused object, its r
 value, and the focus events sent. The tasks: the start-up notice and tip answered; the ports
 tree reached; "Dover, England" found by typing and opened; the day's high and low waters read
 as text; a menu opened and closed, the focus back where it was; the date changed to 28 March
-2027 with the date lists; the monthly table opened and a day's row read; a tidal-log entry added;
-the draught changed in the options, the focus back after OK.
+2027 with the date lists, each change heard with its new text; each view switched to by the View
+menu taking the focus, Next and Previous Day heard on the graph, the chart's toolbar reached by
+F6 and by Tab; the monthly table opened and a day's row read; a tidal-log entry added; the
+draught changed in the options, the focus back after OK.
 
 Usage: keyboard_tasks.py <program>. Exit 77 (skipped) where a tool is not installed.
 """
