@@ -232,6 +232,14 @@ def tasks(app_pid):
     # 1. The start-up notice: its OK button has the focus; Return answers it. A tip may follow.
     ok = r.focus_is("the notice's OK button", lambda f: base.role(f) == "push button" and f.name == "OK")
     say("notice", ok)
+    # A reader says the notice as it opens: the dialog's description holds it.
+    notice = ok.parent
+    while notice is not None and base.role(notice) != "dialog":
+        notice = notice.parent
+    base.check(notice is not None and notice.description.startswith("NOT FOR NAVIGATION.") and
+               "GSHHG" in notice.description, "the notice describes itself as %r" %
+               (notice.description[:80] if notice is not None else None))
+    print("    its description: %s..." % notice.description[:60])
     keys("Return")
     main = None
     for _ in range(3):
@@ -440,6 +448,27 @@ def tasks(app_pid):
         return f
 
     chart = switch("g", "the graph", lambda f: base.role(f) == "chart")
+    # Ctrl+F: the graph's description says the waters in feet at once, and a reader is told.
+    for key, unit in (("ctrl+f", " ft"), ("ctrl+m", " m")):
+        since = len(r.events)
+        keys(key)
+        # Qt gives the object with the change; its description is the new one.
+        r.announced("the graph's description in%s" % unit, lambda t, role, src, d1, data: (
+            t == "object:property-change:accessible-description" and role == "chart" and src == chart.name and
+            re.search(r"water \d\d:\d\d -?\d+\.\d%s\b" % unit, chart.description)), since)
+        base.check(re.search(r"water \d\d:\d\d -?\d+\.\d%s\b" % unit, chart.description),
+                   "after %s the graph's description reads %r" % (key, chart.description))
+        say("%s: the graph's description in%s" % (key, unit), chart)
+    # F9: the full-screen graph is a window named as the graph, described with the day's waters.
+    keys("F9")
+    full = r.wait("the full-screen graph", lambda: next((w for w in base.children(app) if base.role(w) == "frame" and
+                                                          w.name == chart.name), None))
+    base.check(full.description.startswith(chart.name) and "High water" in full.description and
+               "Low water" in full.description, "the full-screen graph describes itself as %r" % full.description)
+    print("%-44s -> %s %r: %s" % ("F9", base.role(full), full.name, full.description[len(full.name):][:60]))
+    keys("Escape")
+    r.wait("the full-screen graph closed", lambda: full not in base.children(app) or not base.visible(full))
+    r.focus_is("the graph again", lambda f: base.role(f) == "chart")
     # Next and Previous Day are told as the graph's new title.
     for letter, day in (("n", " 29 Mar 2027"), ("p", " 28 Mar 2027")):
         since = len(r.events)
