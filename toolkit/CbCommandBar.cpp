@@ -153,6 +153,9 @@ BOOL CCbCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard
 
 BOOL CCbCommandBar::TakesFocusForKeys() const {
   if (m_barType != 1 || !m_bTracking || !GetSafeHwnd() || !IsWindowVisible()) return FALSE;
+  // Docked in its frame only: the frame's keys (F6) still reach it there.
+  CWnd* site = GetSite();
+  if (!site || !site->GetSafeHwnd() || !::IsChild(site->GetSafeHwnd(), m_hWnd)) return FALSE;
   // Not while a control's edit window of this bar has it.
   const HWND focus = ::GetFocus();
   return focus != m_hWnd && !(focus && ::IsChild(m_hWnd, focus));

@@ -55,7 +55,8 @@ class CCbCommandBar : public CWnd, public CCbRefCounted, public CCbHookManagerHo
   // Tracking with a popup open: moving the selection opens each popup in turn.
   BOOL IsPopupOpen() const { return m_bTracking == 2; }
   BOOL IsKeyboardSelect() const { return m_bKeyboardSelect; }
-  // A toolbar chosen by keys takes the focus from the window that had it (not from its own edit).
+  // A toolbar docked in its frame and chosen by keys takes the focus from the window that had it
+  // (not from its own edit).
   BOOL TakesFocusForKeys() const;
   // Hands the keys to the next toolbar shown (nStep 1) or the one before (-1), at its first
   // (last) control; FALSE when there is none.

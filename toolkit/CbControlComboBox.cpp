@@ -509,11 +509,14 @@ int CCbControlComboBox::OnHookKeyDown(UINT nChar, LPARAM) {
       }
       return 1;
     case VK_F4: OpenList(TRUE); return 1;
-    case VK_RETURN:
-      // Enter runs the control; typing is over.
+    case VK_RETURN: {
+      // Enter while typing runs the control and the typing is over; on the field chosen by
+      // keys it begins the typing.
+      const BOOL editing = IsEditFocused();
       OnClick(TRUE);
-      if (IsEditFocused()) RestoreFocus();
+      if (editing && IsEditFocused()) RestoreFocus();
       return 1;
+    }
     case VK_TAB:
       // Typing ends; a bar still holding the keys goes on to its next control.
       if (IsEditFocused()) RestoreFocus();

@@ -275,11 +275,20 @@ TEST_F(Keyboard, TheMapBarIsInReachOfTheKeys) {
   EXPECT_EQ(::GetFocus(), map->GetSafeHwnd());
   AfxTestKeyStroke(VK_TAB);
   Settle();
-  EXPECT_EQ(map->GetSelected(), dynamic_cast<CCbControl*>(m_frame->GetStreamTimeCombo()));
+  CStreamTimeCombo* time = m_frame->GetStreamTimeCombo();
+  EXPECT_EQ(map->GetSelected(), dynamic_cast<CCbControl*>(time));
+  // Return there types a time; Tab ends the typing, the chart takes the time and the keys go on.
+  AfxTestKeyStroke(VK_RETURN);
+  Settle();
+  ASSERT_TRUE(time->IsEditFocused());
+  AfxTestKeyStroke('7', 0, "7");
   AfxTestKeyStroke(VK_TAB);
   Settle();
+  EXPECT_EQ(Right().Map().GetStreamTime().GetHour(), 7);
+  ASSERT_TRUE(map->IsTrackingMode());
   ASSERT_TRUE(map->GetSelected());
   EXPECT_EQ(map->GetSelected()->GetID(), ID_MAP_ZOOM_IN);
+  EXPECT_EQ(::GetFocus(), map->GetSafeHwnd());
   // Back before the first control: the Standard bar's last.
   AfxTestKeyStroke(VK_TAB, AFX_TEST_SHIFT);
   AfxTestKeyStroke(VK_TAB, AFX_TEST_SHIFT);
