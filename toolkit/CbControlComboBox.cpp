@@ -526,11 +526,11 @@ int CCbControlComboBox::OnHookKeyDown(UINT nChar, LPARAM) {
 }
 
 // A list combo chosen by keys takes them as a closed drop-down list does: the arrows, Home, End
-// and a typed letter pick an item at once, F4 and Alt+Down open the list; Tab, the side arrows,
+// and a typed letter pick an item at once, F4, Alt+Down and Alt+Up open the list; Tab, the side arrows,
 // Esc and Enter are the bar's.
 int CCbControlComboBox::OnListKeyDown(UINT nChar) {
   if (!m_pParent || !m_pParent->IsKeyboardSelect()) return 1;
-  if (nChar == VK_F4 || (nChar == VK_DOWN && (::GetKeyState(VK_MENU) & 0x8000))) {
+  if (nChar == VK_F4 || ((nChar == VK_DOWN || nChar == VK_UP) && (::GetKeyState(VK_MENU) & 0x8000))) {
     OpenList(TRUE);
     return 1;
   }

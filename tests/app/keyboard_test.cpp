@@ -202,7 +202,7 @@ TEST_F(Keyboard, TheDateListsAreTheFocusedObjectAndTellEachPick) {
   struct Opener {
     const char* name;
     UINT vk, mods;
-  } const openers[] = {{"F4", VK_F4, 0}, {"Alt+Down", VK_DOWN, AFX_TEST_ALT}};
+  } const openers[] = {{"F4", VK_F4, 0}, {"Alt+Down", VK_DOWN, AFX_TEST_ALT}, {"Alt+Up", VK_UP, AFX_TEST_ALT}};
   for (const Opener& o : openers) {
     SCOPED_TRACE(o.name);
     const int was = m_frame->GetSelectedDate().GetDay();
