@@ -1,6 +1,7 @@
 #include "app/DlgWarning.h"
 
 #include "app/DialogDrawing.h"
+#include "platform/ui/Accessible.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ IMPLEMENT_DYNAMIC(CDlgWarning, CDialog)
 BEGIN_MESSAGE_MAP(CDlgWarning, CDialog)
   ON_WM_TIMER()
   ON_WM_DESTROY()
+  ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 CDlgWarning::CDlgWarning(CWnd* pParent) : CDialog(IDD_WARNING, pParent) {}
@@ -124,3 +126,15 @@ void CDlgWarning::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CDlgWarning::OnDestroy() { KillTimer(kTimerId); }
+
+LRESULT CDlgWarning::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if ((LONG)lParam != OBJID_AFXQUERY || !wParam) return Default();
+  auto* q = (AFXACCQUERY*)wParam;
+  if (q->nAsk != AFXACC_DESCRIBE || q->nChild != CHILDID_SELF) return FALSE;
+  // A reader says the dialog's description as it opens: the notice, which otherwise sits unread
+  // in the edit box behind the focused OK button.
+  CString text = m_strText;
+  text.Replace("\r\n\r\n", "\n");
+  q->info.strDescription = text;
+  return TRUE;
+}

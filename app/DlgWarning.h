@@ -24,6 +24,7 @@ class CDlgWarning : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 
  private:
   CStatic m_title;

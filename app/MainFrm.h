@@ -94,6 +94,7 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   // ---- What the other views and panes ask ----
   BOOL IsAutoHeight() const override { return m_bAutoHeight; }
   double GetMaxHeight() const override { return m_dMaxHeight; }
+  CString GetDayWatersText() const override;
   CPortDB& PortDB() { return m_portDB; }
   CDiamondDB& GetDiamondDB() { return m_diamondDB; }
   int IsSummerTimeOnSelectedDate() const;
@@ -175,6 +176,10 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   std::vector<HWND> GetKeyboardStops(CWnd* pPane) const;
   // The Standard bar's day list, the last stop of F6's round; its bar tracks the keys meanwhile.
   CCbControl* GetDateBarStop() const;
+  // The chart's bar's first control, the stop after the date lists while the bar shows.
+  CCbControl* GetMapBarStop() const;
+  // After a switch of view the keys go to the new page's first control.
+  void FocusShownPage();
   void OnNextPane();
   void OnPrevPane();
 
@@ -337,6 +342,7 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   // On the chart page, the zone the chart's stream time is given in.
   void ShowMapZoneCaption();
   void ApplyUnits(int nUnits);
+  void UpdateGraphWaters();
   void SetPaneText(UINT nID, LPCTSTR lpszText);
   // Moves the combos to a date within the table's range; TRUE when the month changed.
   BOOL SetComboDate(const CQsDateTime& date);

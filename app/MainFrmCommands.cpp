@@ -269,9 +269,7 @@ void CMainFrame::CalculateGraph() {
     n = m_monthlyPrediction.FindHighLow(d, day, &before, events);
   }
   for (int i = 0; i < n; ++i) times.AddTime(events[i].minutes, events[i].metres);
-  CString waters;
-  for (int i = 0; i < times.GetCount(); ++i) waters += (i ? ", " : "") + times.GetSpokenText(i);
-  g.SetWatersText(waters);
+  UpdateGraphWaters();
 
   CQsDateTime t;
   if (m_sunrise.GetSunrise(t))
@@ -584,7 +582,10 @@ void CMainFrame::ShowGraphPage() {
   GetRightPane()->RecalcLayout();
 }
 
-void CMainFrame::OnViewGraph() { ShowGraphPage(); }
+void CMainFrame::OnViewGraph() {
+  ShowGraphPage();
+  FocusShownPage();
+}
 void CMainFrame::OnPageGraph() { OnViewGraph(); }
 
 void CMainFrame::OnViewTable() {
@@ -593,6 +594,7 @@ void CMainFrame::OnViewTable() {
   if (m_bAutoCalcMonth) CalculateTable();
   ShowPeriodTimeZoneCaption();
   right->RecalcLayout();
+  FocusShownPage();
 }
 void CMainFrame::OnPageTable() { OnViewTable(); }
 
@@ -602,18 +604,21 @@ void CMainFrame::OnViewHeightFind() {
   if (m_bAutoCalcFind) right->HeightFind().Find();
   ShowPeriodTimeZoneCaption();
   right->RecalcLayout();
+  FocusShownPage();
 }
 void CMainFrame::OnPageHeightFind() { OnViewHeightFind(); }
 
 void CMainFrame::OnViewTideLog() {
   GetRightPane()->ShowTideLog();
   GetRightPane()->RecalcLayout();
+  FocusShownPage();
 }
 
 void CMainFrame::OnViewMap() {
   ShowMapStatus(nullptr, FALSE);
   GetRightPane()->ShowMap();
   GetRightPane()->RecalcLayout();
+  FocusShownPage();
 }
 
 void CMainFrame::OnCalculateGraph() {
@@ -630,6 +635,7 @@ void CMainFrame::OnViewGraphFor() {
   const BOOL changed = SelectDay(GetRightPane()->Table().GetSelectedDay());
   ShowGraphPage();
   if (changed) CalculateGraph();
+  FocusShownPage();
 }
 
 void CMainFrame::OnUpdateViewGraph(CCmdUI* p) { p->SetCheck(GetRightPane()->IsGraphVisible()); }
@@ -644,6 +650,16 @@ void CMainFrame::OnUpdateViewGraphFor(CCmdUI* p) {
   p->SetText(text + GetRightPane()->Table().GetSelectedDate().Format(" %#d %b"));
 }
 
+// The graph's description reads the day's waters as the tide times list says them.
+void CMainFrame::UpdateGraphWaters() {
+  const CTideTimesWnd& times = GetLeftPane()->TideTimes();
+  CString waters;
+  for (int i = 0; i < times.GetCount(); ++i) waters += (i ? ", " : "") + times.GetSpokenText(i);
+  GetRightPane()->Graph().SetWatersText(waters);
+}
+
+CString CMainFrame::GetDayWatersText() const { return GetRightPane()->Graph().GetWatersText(); }
+
 // ---- Units ----
 void CMainFrame::ApplyUnits(int nUnits) {
   m_nUnits = nUnits;
@@ -653,6 +669,8 @@ void CMainFrame::ApplyUnits(int nUnits) {
   right->Aground().SetFeet(nUnits);
   right->HeightFind().SetFeet(nUnits);
   GetLeftPane()->TideTimes().SetUnits(nUnits);
+  // The graph's description says the waters in the new unit at once.
+  if (right->Graph().HasData()) UpdateGraphWaters();
   if (nUnits)
     right->TideLog().SetFeet();
   else

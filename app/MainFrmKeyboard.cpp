@@ -61,30 +61,48 @@ CCbControl* CMainFrame::GetDateBarStop() const {
   return day;
 }
 
+CCbControl* CMainFrame::GetMapBarStop() const {
+  CCbCommandBar* bar = m_pMapToolBar;
+  if (!bar || !bar->GetSafeHwnd() || !bar->IsVisible() || !bar->IsWindowVisible()) return nullptr;
+  return bar->GetControl(bar->GetControls()->GetNext(-1, 1));
+}
+
 void CMainFrame::MovePaneFocus(int nStep) {
   const std::vector<CWnd*> panes = GetKeyboardPanes();
   if (panes.empty()) return;
   const HWND focus = ::GetFocus();
-  CCbControl* date = GetDateBarStop();
-  // The panes, then the date lists when their bar shows.
-  const int n = (int)panes.size() + (date ? 1 : 0);
+  // The panes, then the date lists and the chart's bar when they show.
+  std::vector<CCbControl*> bars;
+  for (CCbControl* c : {GetDateBarStop(), GetMapBarStop()})
+    if (c) bars.push_back(c);
+  const int n = (int)(panes.size() + bars.size());
   int at = -1;
-  if (date && date->GetParent()->IsTrackingMode()) {
-    at = n - 1;
-    date->GetParent()->SetTrackingMode(FALSE);
-  } else {
+  CCbCommandBar* tracking = nullptr;
+  for (int i = 0; i < (int)bars.size(); ++i)
+    if (bars[(size_t)i]->GetParent()->IsTrackingMode()) {
+      at = (int)panes.size() + i;
+      tracking = bars[(size_t)i]->GetParent();
+    }
+  if (!tracking)
     for (int i = 0; i < (int)panes.size(); ++i)
       if (IsOrHolds(panes[(size_t)i]->m_hWnd, focus)) at = i;
-  }
   const int next = at < 0 ? (nStep > 0 ? 0 : n - 1) : ((at + nStep) % n + n) % n;
+  CCbRefHolder<CCbCommandBar> hold(tracking);
   if (next < (int)panes.size()) {
+    // The pane takes the focus before the bar lets the keys go, so the bar gives back nothing.
     FocusStop(GetKeyboardStops(panes[(size_t)next]).front());
+    if (tracking) tracking->SetTrackingMode(FALSE);
     return;
   }
-  // The bar keeps the keys while the focus stays where it was, as a menu bar does.
-  CCbCommandBar* bar = date->GetParent();
+  CCbControl* stop = bars[(size_t)next - panes.size()];
+  CCbCommandBar* bar = stop->GetParent();
+  if (tracking && tracking != bar) {
+    tracking->PassKeysTo(bar, stop->GetIndex());
+    return;
+  }
+  // The bar keeps the keys and holds the focus until they go back, as a menu bar does.
   bar->SetTrackingMode(TRUE, FALSE, TRUE);
-  bar->SetSelected(date->GetIndex(), TRUE);
+  bar->SetSelected(stop->GetIndex(), TRUE);
 }
 
 BOOL CMainFrame::MoveTabFocus(BOOL bBackwards) {
@@ -113,6 +131,27 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
       MoveTabFocus((::GetKeyState(VK_SHIFT) & 0x8000) != 0))
     return TRUE;
   return CCbFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::FocusShownPage() {
+  CRightPane* right = GetRightPane();
+  if (!right) return;
+  CWnd* page = right->IsGraphVisible()        ? (CWnd*)&right->Graph()
+               : right->IsTableVisible()      ? (CWnd*)&right->Table()
+               : right->IsHeightFindVisible() ? (CWnd*)&right->HeightFind()
+               : right->IsTideLogVisible()    ? (CWnd*)&right->TideLog()
+               : right->IsMapVisible()        ? (CWnd*)&right->Map()
+                                              : nullptr;
+  const std::vector<HWND> stops = GetKeyboardStops(page);
+  if (stops.empty()) return;
+  // Taken from a bar that holds the keys, which then has nothing to give back.
+  CCbCommandBars* commandBars = GetCommandBars();
+  std::vector<CCbCommandBar*> tracking;
+  for (int i = 0, n = commandBars ? commandBars->GetCount() : 0; i < n; ++i)
+    if (CCbCommandBar* bar = commandBars->GetAt(i); bar && bar->GetType() == 1 && bar->IsTrackingMode())
+      tracking.push_back(bar);
+  FocusStop(stops.front());
+  for (CCbCommandBar* bar : tracking) bar->SetTrackingMode(FALSE);
 }
 
 void CMainFrame::OnNextPane() { MovePaneFocus(+1); }

@@ -68,7 +68,10 @@ void describeControl(CCbCommandBar* bar, int index, AFXACCINFO& a) {
   a.dwState |= STATE_SYSTEM_FOCUSABLE;
   if (bar->GetSelectedIndex() == index) {
     a.dwState |= STATE_SYSTEM_HOTTRACKED;
-    if (bar->IsTrackingMode()) a.dwState |= STATE_SYSTEM_FOCUSED;
+    // With its list open the list's row is the focused object, not the combo.
+    const bool listHasIt = type == cbControlComboBox && static_cast<CCbControlComboBox*>(c)->IsListOpen() &&
+                           static_cast<CCbControlComboBox*>(c)->GetCurSel() >= 0;
+    if (bar->IsTrackingMode() && !listHasIt) a.dwState |= STATE_SYSTEM_FOCUSED;
   }
   const CRect rc = c->GetRect();
   a.rect = rc;
@@ -82,6 +85,12 @@ LRESULT CCbCommandBar::OnGetObject(WPARAM wParam, LPARAM lParam) {
   // A combo's list is the list box it is; pressing an item picks it, as a click does.
   if (auto* list = dynamic_cast<CCbControlComboBoxList*>(this)) {
     CCbControlComboBox* combo = list->GetOwnerCombo();
+    // The open list's chosen row is where the keys are, though the list never has the focus.
+    if (q->nAsk == AFXACC_DESCRIBE && q->nChild >= 1 && combo && list->IsTrackingMode() &&
+        q->nChild == (int)SendMessage(LB_GETCURSEL) + 1) {
+      q->info.dwState |= STATE_SYSTEM_FOCUSED | STATE_SYSTEM_SELECTED;
+      return TRUE;
+    }
     if (q->nAsk != AFXACC_ACTION || q->nChild < 1 || q->strAction != "Press" || !combo || !list->IsTrackingMode())
       return Default();
     CCbRefHolder<CCbCommandBar> hold(this);
@@ -101,6 +110,8 @@ LRESULT CCbCommandBar::OnGetObject(WPARAM wParam, LPARAM lParam) {
           q->info.strName = AfxAccStripMnemonic(owner->GetCaption());
         else
           q->info.strName = GetTitle();
+        // A toolbar holding the focus for its keys: the control chosen is the focused object.
+        if (IsTrackingMode() && GetSelected()) q->info.dwState &= ~STATE_SYSTEM_FOCUSED;
         return TRUE;
       }
       describeControl(this, index, q->info);

@@ -131,12 +131,67 @@ BOOL CCbCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard
     if (GetSafeHwnd()) KillTimer(kExpandTimer);
     SetPopuped(-1);
     SetSelected(-1);
+    HWND back = m_hwndFocus;
     m_hwndFocus = nullptr;
+    const BOOL held = m_bHoldsFocus;
+    m_bHoldsFocus = FALSE;
+    // A toolbar that took the focus for its keys gives it back to the window that had it.
+    if (held && GetSafeHwnd() && ::GetFocus() == m_hWnd) {
+      if (!back || back == m_hWnd || !::IsWindow(back) || !::IsWindowVisible(back) || !::IsWindowEnabled(back)) {
+        CWnd* site = GetSite();
+        back = site ? site->GetSafeHwnd() : nullptr;
+      }
+      if (back) ::SetFocus(back);
+    }
     // The menus have closed: a reader is told where the keys are again.
     if (!CbMouseManager()->IsTracking())
       if (HWND focus = ::GetFocus()) NotifyWinEvent(EVENT_OBJECT_FOCUS, focus, OBJID_CLIENT, CHILDID_SELF);
   }
   Redraw();
+  return TRUE;
+}
+
+BOOL CCbCommandBar::TakesFocusForKeys() const {
+  if (m_barType != 1 || !m_bTracking || !GetSafeHwnd() || !IsWindowVisible()) return FALSE;
+  // Docked in its frame only: the frame's keys (F6) still reach it there.
+  CWnd* site = GetSite();
+  if (!site || !site->GetSafeHwnd() || !::IsChild(site->GetSafeHwnd(), m_hWnd)) return FALSE;
+  // Not while a control's edit window of this bar has it.
+  const HWND focus = ::GetFocus();
+  return focus != m_hWnd && !(focus && ::IsChild(m_hWnd, focus));
+}
+
+BOOL CCbCommandBar::PassKeysToNextBar(int nStep) {
+  if (!m_pCommandBars || !GetSafeHwnd()) return FALSE;
+  const int count = m_pCommandBars->GetCount();
+  int me = -1;
+  for (int i = 0; i < count; ++i)
+    if (m_pCommandBars->GetAt(i) == this) me = i;
+  if (me < 0) return FALSE;
+  CCbRefHolder<CCbCommandBar> hold(this);
+  for (int k = 1; k < count; ++k) {
+    CCbCommandBar* bar = m_pCommandBars->GetAt(((me + nStep * k) % count + count) % count);
+    if (!bar || bar == this || bar->GetType() != 1 || !bar->GetSafeHwnd() || !bar->IsVisible() ||
+        !bar->IsWindowVisible() || !bar->IsWindowEnabled())
+      continue;
+    const int first = bar->m_pControls->GetNext(-1, nStep);
+    if (first >= 0) return PassKeysTo(bar, first);
+  }
+  return FALSE;
+}
+
+BOOL CCbCommandBar::PassKeysTo(CCbCommandBar* pBar, int nIndex) {
+  if (!pBar || pBar == this || !pBar->GetSafeHwnd() || !pBar->GetControl(nIndex)) return FALSE;
+  CCbRefHolder<CCbCommandBar> hold(this);
+  CCbRefHolder<CCbCommandBar> keep(pBar);
+  // The next bar takes the keys before this one lets them go, so the focus goes straight
+  // across; Esc there still gives it back to the window that had it before the bars.
+  const HWND back = m_hwndFocus;
+  pBar->SetTrackingMode(TRUE, FALSE, TRUE);
+  if (back) pBar->m_hwndFocus = back;
+  pBar->SetSelected(nIndex, TRUE);
+  SetTrackingMode(FALSE);
+  if (pBar->GetSafeHwnd()) pBar->SetStatusText(pBar->GetSelected());
   return TRUE;
 }
 
@@ -192,8 +247,10 @@ int CCbCommandBar::OnHookMessage(HWND, UINT nMessage, WPARAM& wParam, LPARAM& lP
   if (!m_bTracking || (nMessage != WM_KEYDOWN && nMessage != WM_MOUSEWHEEL)) return 0;
   CCbRefHolder<CCbCommandBar> hold(this);
   if (nMessage == WM_MOUSEWHEEL) return OnHookMouseWheel(wParam, lParam) ? 1 : 0;
-  // A key the chosen control leaves to the windows (F6 from a combo: the next pane).
+  // A key the chosen control leaves to the windows (F6 from a combo: the next pane); F6 leaves
+  // any toolbar that holds the keys.
   if (CCbControl* c = GetSelected(); c && c->LeavesKeyToWindows((UINT)wParam)) return 2;
+  if (m_barType == 1 && m_bKeyboardSelect && wParam == VK_F6) return 2;
   return OnHookKeyDown((UINT)wParam, lParam) ? 1 : 0;
 }
 
@@ -203,7 +260,14 @@ BOOL CCbCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam) {
     if (answer == 1) return TRUE;
   }
   const BOOL shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  if (nChar == VK_TAB) return NavigateByCode(shift ? 1 : 0);
+  if (nChar == VK_TAB) {
+    // Past a toolbar's last control (before its first) the keys go on to the next toolbar shown.
+    const int step = shift ? -1 : 1;
+    const int next = m_pControls->GetNext(m_nSelected, step);
+    const bool wraps = m_nSelected >= 0 && next >= 0 && (step > 0 ? next <= m_nSelected : next >= m_nSelected);
+    if (wraps && m_barType == 1 && m_bKeyboardSelect && PassKeysToNextBar(step)) return TRUE;
+    return NavigateByCode(shift ? 1 : 0);
+  }
   if (nChar == VK_RETURN) return NavigateByCode(5);
   const BOOL horizontal = m_barPosition == cbBarTop || m_barPosition == cbBarBottom || m_barPosition == cbBarFloating;
   const BOOL rtl = GetSafeHwnd() && (GetExStyle() & WS_EX_LAYOUTRTL);
@@ -258,8 +322,14 @@ BOOL CCbCommandBar::SetSelected(int nSelected, BOOL bKeyboard) {
   CCbControl* now = GetControl(nSelected);
   if (now) {
     // Told before the control opens its menu, whose first item is told next and stays the
-    // reader's place.
-    if (bKeyboard) NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, nSelected + 1);
+    // reader's place. A toolbar chosen by keys takes the focus itself, so that its control is
+    // the one focused object a reader finds; the focus window's own event tells of the control.
+    if (bKeyboard && TakesFocusForKeys()) {
+      m_bHoldsFocus = TRUE;
+      ::SetFocus(m_hWnd);
+    } else if (bKeyboard) {
+      NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, nSelected + 1);
+    }
     now->OnSetSelected(bKeyboard ? 2 : 1);
     if (!bKeyboard) SetTimer(kHoverTimer, kHoverDelay, nullptr);
   } else {

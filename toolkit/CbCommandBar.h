@@ -55,6 +55,14 @@ class CCbCommandBar : public CWnd, public CCbRefCounted, public CCbHookManagerHo
   // Tracking with a popup open: moving the selection opens each popup in turn.
   BOOL IsPopupOpen() const { return m_bTracking == 2; }
   BOOL IsKeyboardSelect() const { return m_bKeyboardSelect; }
+  // A toolbar docked in its frame and chosen by keys takes the focus from the window that had it
+  // (not from its own edit).
+  BOOL TakesFocusForKeys() const;
+  // Hands the keys to the next toolbar shown (nStep 1) or the one before (-1), at its first
+  // (last) control; FALSE when there is none.
+  BOOL PassKeysToNextBar(int nStep);
+  // Hands the keys this bar holds to another bar, at its control nIndex.
+  BOOL PassKeysTo(CCbCommandBar* pBar, int nIndex);
   // The bar that opened this one's chain, this bar when none did.
   CCbCommandBar* GetRootParent() const;
   // The upper-case character after a caption's single ampersand ("&&" is a plain "&"), 0 without.
@@ -178,6 +186,8 @@ class CCbCommandBar : public CWnd, public CCbRefCounted, public CCbHookManagerHo
   UINT_PTR m_nToolTipControl = 0;
   std::vector<int> m_lastStates;
   HWND m_hwndFocus = nullptr;
+  // The bar took the focus for its keys and gives it back when they end.
+  BOOL m_bHoldsFocus = FALSE;
   BOOL m_bCaretHidden = FALSE;
 };
 

@@ -109,6 +109,7 @@ BOOL CCbControlComboBoxList::Popup(CCbControl* pControl, BOOL) {
   // A drop shadow like a menu's, leaving the combo's field uncovered.
   if (m_bShowShadow) CbShadowsManager()->SetShadow(this, rcExclude);
   EnableWindow(TRUE);
+  TellSelectedItem();
   return TRUE;
 }
 
@@ -154,20 +155,39 @@ int CCbControlComboBoxList::OnMouseHitTest(CPoint pt) {
 BOOL CCbControlComboBoxList::OnHookKeyDown(UINT nChar, LPARAM lParam) {
   if (!m_pCombo) return FALSE;
   CCbRefHolder<CCbCommandBar> hold(this);
+  const BOOL alt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
   switch (nChar) {
     case VK_ESCAPE:
-      // The list was opened from a toolbar: its tracking ends with the list.
-      CbMouseManager()->SendTrackLost();
+      // Opened from a bar that holds the keys, the list closes and the keys stay on its combo;
+      // otherwise the bar's tracking ends with the list.
+      if (!m_pCombo->CloseListKeepingKeys()) CbMouseManager()->SendTrackLost();
       return TRUE;
     case VK_TAB: return FALSE;
     case VK_RETURN: m_pCombo->OnExecute(); return TRUE;
+    case VK_F4:
+      if (!m_pCombo->CloseListKeepingKeys()) CbMouseManager()->SendTrackLost();
+      return TRUE;
     default: {
+      // Alt+Up and Alt+Down close the list as F4 does.
+      if (alt && (nChar == VK_UP || nChar == VK_DOWN)) {
+        if (!m_pCombo->CloseListKeepingKeys()) CbMouseManager()->SendTrackLost();
+        return TRUE;
+      }
       const int before = m_pCombo->GetCurSel();
       DefWindowProc(WM_KEYDOWN, nChar, lParam);
-      if (m_pCombo && m_pCombo->GetCurSel() != before) m_pCombo->UpdateShownText();
+      if (m_pCombo && m_pCombo->GetCurSel() != before) {
+        m_pCombo->UpdateShownText();
+        TellSelectedItem();
+      }
       return TRUE;
     }
   }
+}
+
+void CCbControlComboBoxList::TellSelectedItem() {
+  // The list never has the focus: its chosen row is told as the reader's place, as a menu's is.
+  const int sel = GetSafeHwnd() ? (int)SendMessage(LB_GETCURSEL) : -1;
+  if (sel >= 0 && m_bTracking) NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_CLIENT, sel + 1);
 }
 
 void CCbControlComboBoxList::SelectAt(CPoint point) {
@@ -462,9 +482,14 @@ void CCbControlComboBox::OnExecute() {
   // Saved first: the pick survives the list's closing.
   m_nSavedSel = GetCurSel();
   m_strSavedText = GetEditText();
-  // A pick closes the list before the frame hears of it.
-  if (IsListOpen()) CbMouseManager()->SendTrackLost();
+  // A pick closes the list before the frame hears of it; a bar that holds the keys keeps them
+  // on the combo, as a dialog's drop-down list does.
+  if (IsListOpen() && !CloseListKeepingKeys()) CbMouseManager()->SendTrackLost();
+  const BOOL close = m_bCloseSubMenuOnClick;
+  if (m_pParent && m_pParent->IsTrackingMode() && m_pParent->IsKeyboardSelect() && m_pParent->GetType() == 1)
+    m_bCloseSubMenuOnClick = FALSE;
   CCbControl::OnExecute();
+  m_bCloseSubMenuOnClick = close;
 }
 
 void CCbControlComboBox::OnCalcDynamicSize(DWORD dwMode) {
@@ -484,24 +509,28 @@ int CCbControlComboBox::OnHookKeyDown(UINT nChar, LPARAM) {
       }
       return 1;
     case VK_F4: OpenList(TRUE); return 1;
-    case VK_RETURN:
-      // Enter runs the control; typing is over.
+    case VK_RETURN: {
+      // Enter while typing runs the control and the typing is over; on the field chosen by
+      // keys it begins the typing.
+      const BOOL editing = IsEditFocused();
       OnClick(TRUE);
-      if (IsEditFocused()) RestoreFocus();
+      if (editing && IsEditFocused()) RestoreFocus();
       return 1;
+    }
     case VK_TAB:
+      // Typing ends; a bar still holding the keys goes on to its next control.
       if (IsEditFocused()) RestoreFocus();
-      return 1;
+      return m_pParent && m_pParent->IsTrackingMode() ? 0 : 1;
     default: return 2;
   }
 }
 
 // A list combo chosen by keys takes them as a closed drop-down list does: the arrows, Home, End
-// and a typed letter pick an item at once, F4 and Alt+Down open the list; Tab, the side arrows,
+// and a typed letter pick an item at once, F4, Alt+Down and Alt+Up open the list; Tab, the side arrows,
 // Esc and Enter are the bar's.
 int CCbControlComboBox::OnListKeyDown(UINT nChar) {
   if (!m_pParent || !m_pParent->IsKeyboardSelect()) return 1;
-  if (nChar == VK_F4 || (nChar == VK_DOWN && (::GetKeyState(VK_MENU) & 0x8000))) {
+  if (nChar == VK_F4 || ((nChar == VK_DOWN || nChar == VK_UP) && (::GetKeyState(VK_MENU) & 0x8000))) {
     OpenList(TRUE);
     return 1;
   }
@@ -601,6 +630,19 @@ void CCbControlComboBox::OnSetPopup(BOOL bPopup) {
   RedrawParent();
 }
 
+BOOL CCbControlComboBox::CloseListKeepingKeys() {
+  CCbCommandBar* bar = m_pParent;
+  if (!IsListOpen() || !bar || !bar->GetSafeHwnd() || !bar->IsKeyboardSelect() || bar->GetType() != 1 ||
+      bar->GetPopupedIndex() != m_nIndex)
+    return FALSE;
+  CCbRefHolder<CCbControl> hold(this);
+  bar->NavigateByCode(2);
+  // The reader's place is the combo again, with the text it now shows.
+  if (bar->GetSafeHwnd() && bar->GetSelectedIndex() == m_nIndex)
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, bar->GetSafeHwnd(), OBJID_CLIENT, m_nIndex + 1);
+  return TRUE;
+}
+
 void CCbControlComboBox::OpenList(BOOL bKeyboard) {
   if (!m_bEnabled || !m_pParent || !m_pParent->GetSafeHwnd()) return;
   CCbRefHolder<CCbControl> hold(this);
@@ -688,7 +730,9 @@ void CCbControlComboBox::EndEdit() {
   }
   m_hWndFocusBack = nullptr;
   CCbRefHolder<CCbControl> hold(this);
-  if (m_pParent && m_pParent->GetSafeHwnd() && m_pParent->IsTrackingMode()) m_pParent->SetTrackingMode(FALSE);
+  // Typing ends; a bar that holds the keys (the focus back on it) keeps them.
+  if (m_pParent && m_pParent->GetSafeHwnd() && m_pParent->IsTrackingMode() && ::GetFocus() != m_pParent->GetSafeHwnd())
+    m_pParent->SetTrackingMode(FALSE);
   InvalidateParent();
 }
 

@@ -31,6 +31,8 @@ class CCbControlComboBoxList : public CCbPopupBar {
   int OnMouseHitTest(CPoint ptScreen) override;
   void OnTrackMouseMove(CPoint) override {}
   BOOL OnHookKeyDown(UINT nChar, LPARAM lParam) override;
+  // Tells a reader of the chosen row, the place of the keys in the open list.
+  void TellSelectedItem();
   // The list scrolls under the wheel as a list box does.
   BOOL OnHookMouseWheel(WPARAM wParam, LPARAM lParam) override;
 
@@ -134,6 +136,9 @@ class CCbControlComboBox : public CCbControlPopup {
   BOOL IsOpen() const { return m_bPopup; }
   // Opens or closes the list as the bar's open popup.
   void OpenList(BOOL bKeyboard = FALSE);
+  // Closes the open list of a toolbar that holds the keys, which stay on the combo; FALSE (and
+  // nothing done) otherwise.
+  BOOL CloseListKeepingKeys();
   CCbControlComboBoxList* GetList() const { return m_pList; }
   HWND GetListHwnd() const { return m_pList ? m_pList->GetSafeHwnd() : nullptr; }
   CCbControlComboBoxEditCtrl* GetEditCtrl() const { return m_pEdit; }

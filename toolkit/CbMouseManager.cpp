@@ -1,6 +1,7 @@
 #include "toolkit/CbMouseManager.h"
 
 #include "toolkit/CbCommandBar.h"
+#include "toolkit/CbControlComboBox.h"
 
 #include <algorithm>
 #include <memory>
@@ -209,8 +210,14 @@ LRESULT CCbKeyboardManager::KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam
     if (CbMouseManager()->IsMouseLocked()) return ::CallNextHookEx(hook, nCode, wParam, lParam);
     if (wParam == VK_MENU) {
       if (lParam & ((LPARAM)1 << 30)) return TRUE;  // a repeat
-      CbMouseManager()->SendTrackLost();
+      // On a list combo chosen by keys Alt may be the start of Alt+Down, which opens its list.
+      if (!k->IsListComboChosen()) CbMouseManager()->SendTrackLost();
       return TRUE;
+    }
+    if (wParam != VK_UP && wParam != VK_DOWN && k->IsListComboChosen()) {
+      // Any other Alt key (a menu's letter) is the frame's, as it is without the bars.
+      CbMouseManager()->SendTrackLost();
+      return ::CallNextHookEx(hook, nCode, wParam, lParam);
     }
   }
   // Keys belong to the innermost bar first; a bar may hand a key on to the focused window.
@@ -225,6 +232,15 @@ LRESULT CCbKeyboardManager::KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam
     if (answer == 2) return ::CallNextHookEx(hook, nCode, wParam, lParam);
   }
   return TRUE;
+}
+
+BOOL CCbKeyboardManager::IsListComboChosen() const {
+  if (m_arrBars.empty()) return FALSE;
+  auto* bar = dynamic_cast<CCbCommandBar*>(m_arrBars.back());
+  if (!bar) return FALSE;
+  if (dynamic_cast<CCbControlComboBoxList*>(bar)) return TRUE;
+  auto* combo = dynamic_cast<CCbControlComboBox*>(bar->GetSelected());
+  return combo && bar->IsKeyboardSelect() && !combo->GetDropDown();
 }
 
 BOOL CCbKeyboardManager::ProcessMouseWheel(WPARAM wParam, LPARAM lParam) {

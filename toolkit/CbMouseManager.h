@@ -66,6 +66,9 @@ class CCbKeyboardManager {
   void UnhookKeyboard(CCbHookManagerHookAble* pBar);
   BOOL IsHooked(CCbHookManagerHookAble* pBar) const;
   BOOL HasHooks() const { return m_hKeyboard != nullptr && !m_arrBars.empty(); }
+  // The innermost hooked bar is an open combo list, or a bar whose control chosen by keys is a
+  // list combo: Alt with Up or Down is that control's.
+  BOOL IsListComboChosen() const;
   // While a menu is open the wheel is its, wherever the pointer is: offered to the hooked bars,
   // the innermost first. FALSE (not handled) when no bar is hooked.
   BOOL ProcessMouseWheel(WPARAM wParam, LPARAM lParam);

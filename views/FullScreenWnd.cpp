@@ -2,6 +2,7 @@
 
 #include "model/Prediction.h"
 #include "model/QsDateTime.h"
+#include "platform/ui/Accessible.h"
 
 IMPLEMENT_DYNCREATE(CFullScreenWnd, CFrameWnd)
 
@@ -13,6 +14,7 @@ BEGIN_MESSAGE_MAP(CFullScreenWnd, CFrameWnd)
   ON_WM_LBUTTONDBLCLK()
   ON_WM_DESTROY()
   ON_WM_KILLFOCUS()
+  ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 CFullScreenWnd::CFullScreenWnd() = default;
@@ -63,7 +65,21 @@ void CFullScreenWnd::Compute() {
   m_graph.SetMinHeight(lowest * 1.1);
   m_graph.SetTitle(m_pHost->GetCurrentPortName() + " - " + prediction->GetDate().Format("%a %#d %b %Y"));
   m_graph.SetFeet(m_pHost->IsFeet());
+  m_graph.SetWatersText(m_pHost->GetDayWatersText());
   m_graph.SetAutoRedraw(1);
+  // The window is read as the graph it shows.
+  if (m_hWnd) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+LRESULT CFullScreenWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if ((LONG)lParam != OBJID_AFXQUERY || !wParam) return Default();
+  auto* q = (AFXACCQUERY*)wParam;
+  if (q->nAsk != AFXACC_DESCRIBE || q->nChild != CHILDID_SELF) return FALSE;
+  // Without a caption of its own the window is named by the graph's title, and describes the
+  // day as the graph does.
+  q->info.strName = m_graph.GetTitle();
+  q->info.strDescription = m_graph.GetDescription();
+  return TRUE;
 }
 
 void CFullScreenWnd::OnSize(UINT nType, int cx, int cy) {

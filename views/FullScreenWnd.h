@@ -53,6 +53,7 @@ class CFullScreenWnd : public CFrameWnd {
   void OnLButtonDblClk(UINT nFlags, CPoint point);
   void OnDestroy();
   void OnKillFocus(CWnd* pNewWnd) { CFrameWnd::OnKillFocus(pNewWnd); }
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 
  private:
   void Compute();

@@ -157,6 +157,12 @@ void CGraphWnd::SetTitle(LPCTSTR s) {
   Repaint();
   if (changed && m_hWnd) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
 }
+void CGraphWnd::SetWatersText(LPCTSTR lpszText) {
+  const CString waters = lpszText ? lpszText : "";
+  if (waters == m_strWaters) return;
+  m_strWaters = waters;
+  if (m_hWnd) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+}
 void CGraphWnd::SetPlaceholderText(LPCTSTR s) {
   m_strPlaceholder = s ? s : "";
   Repaint();

@@ -56,7 +56,9 @@ class CGraphWnd : public CWnd, public IRightPage {
   CString GetTitle() const { return m_strTitle; }
   // The day's high and low waters and the running-aground verdict as the frame found them; with
   // the title and a change of the clocks they are what a screen reader reads of the curve.
-  void SetWatersText(LPCTSTR lpszText) { m_strWaters = lpszText ? lpszText : ""; }
+  // The day's waters as read; a reader is told of the description they change.
+  void SetWatersText(LPCTSTR lpszText);
+  CString GetWatersText() const { return m_strWaters; }
   void SetVerdictText(LPCTSTR lpszText) { m_strVerdict = lpszText ? lpszText : ""; }
   CString GetDescription() const;
   void SetPlaceholderText(LPCTSTR lpszText);

@@ -87,4 +87,7 @@ class IViewHost {
   // The graph's axis settings: an automatic top, or the fixed maximum in metres.
   virtual BOOL IsAutoHeight() const { return TRUE; }
   virtual double GetMaxHeight() const { return 0.0; }
+  // The selected day's high and low waters as a reader hears them (the main graph's), empty
+  // while it has none.
+  virtual CString GetDayWatersText() const { return CString(); }
 };

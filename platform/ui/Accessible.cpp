@@ -505,10 +505,27 @@ void NotifyWinEvent(DWORD event, HWND hwnd, LONG /*idObject*/, LONG idChild) {
       deliver(e);
       break;
     }
+    case EVENT_OBJECT_DESCRIPTIONCHANGE: {
+      QAccessibleEvent e(target, QAccessible::DescriptionChanged);
+      deliver(e);
+      break;
+    }
     case EVENT_OBJECT_VALUECHANGE: {
       QAccessibleValueChangeEvent e(target, target->valueInterface() ? target->valueInterface()->currentValue()
                                                                      : QVariant(target->text(QAccessible::Value)));
       deliver(e);
+      // A value read as text (a combo's shown text) is also told as the text replaced: the
+      // event that carries the new text to a reader.
+      if (!target->valueInterface() && target->textInterface()) {
+        static std::map<QAccessible::Id, QString> told;
+        QString& was = told[QAccessible::uniqueId(target)];
+        const QString now = target->text(QAccessible::Value);
+        if (now != was) {
+          QAccessibleTextUpdateEvent t(target, 0, was, now);
+          was = now;
+          deliver(t);
+        }
+      }
       break;
     }
     case EVENT_OBJECT_STATECHANGE: {

@@ -7,8 +7,10 @@ the test asks over AT-SPI what a reader would be told: the focused object, its r
 value, and the focus events sent. The tasks: the start-up notice and tip answered; the ports
 tree reached; "Dover, England" found by typing and opened; the day's high and low waters read
 as text; a menu opened and closed, the focus back where it was; the date changed to 28 March
-2027 with the date lists; the monthly table opened and a day's row read; a tidal-log entry added;
-the draught changed in the options, the focus back after OK.
+2027 with the date lists, each change heard with its new text; each view switched to by the View
+menu taking the focus, Next and Previous Day heard on the graph, the chart's toolbar reached by
+F6 and by Tab; the monthly table opened and a day's row read; a tidal-log entry added; the
+draught changed in the options, the focus back after OK.
 
 Usage: keyboard_tasks.py <program>. Exit 77 (skipped) where a tool is not installed.
 """
@@ -55,7 +57,13 @@ class Reader:
                 return
             src = event.source
             self.heard.append((base.role(src), src.name))
-            self.events.append(("focus", base.role(src), src.name, 1, ""))
+            # What a reader says with the focus: the text the object shows, when it has one.
+            text = ""
+            try:
+                text = src.queryText().getText(0, -1)
+            except Exception:
+                pass
+            self.events.append(("focus", base.role(src), src.name, 1, text))
         except Exception:
             pass
 
@@ -127,6 +135,36 @@ class Reader:
             f = self.focused()
             raise AssertionError("the focus is not on %s but on %s" % (what, describe(f)))
 
+    def all_focused(self, top):
+        """Every showing object with the FOCUSED state under top; rows of lists and trees only
+        where their container holds it."""
+        st = self.pyatspi.STATE_FOCUSED
+        found = []
+
+        def walk(acc, depth):
+            if depth > 14:
+                return
+            for c in base.children(acc):
+                s = c.getState()
+                if s.contains(st):
+                    found.append(c)
+                if base.role(c) in ("tree", "table", "tree table", "list") and not s.contains(st):
+                    continue
+                if s.contains(self.pyatspi.STATE_SHOWING):
+                    walk(c, depth + 1)
+        walk(top, 0)
+        return found
+
+    def only_focused(self, top, acc):
+        """acc holds the focus, and no other object under top says it does."""
+        def alone():
+            f = self.all_focused(top)
+            return f if f == [acc] else None
+        try:
+            self.wait("only %s focused" % describe(acc), alone, timeout=10)
+        except AssertionError:
+            raise AssertionError("focused: %s" % [describe(x) for x in self.all_focused(top)])
+
     def told(self, what, pred, since=0):
         """Waits until a focus event since index `since` matches pred(role, name)."""
         return self.wait("a reader told of " + what,
@@ -194,6 +232,14 @@ def tasks(app_pid):
     # 1. The start-up notice: its OK button has the focus; Return answers it. A tip may follow.
     ok = r.focus_is("the notice's OK button", lambda f: base.role(f) == "push button" and f.name == "OK")
     say("notice", ok)
+    # A reader says the notice as it opens: the dialog's description holds it.
+    notice = ok.parent
+    while notice is not None and base.role(notice) != "dialog":
+        notice = notice.parent
+    base.check(notice is not None and notice.description.startswith("NOT FOR NAVIGATION.") and
+               "GSHHG" in notice.description, "the notice describes itself as %r" %
+               (notice.description[:80] if notice is not None else None))
+    print("    its description: %s..." % notice.description[:60])
     keys("Return")
     main = None
     for _ in range(3):
@@ -283,8 +329,10 @@ def tasks(app_pid):
                                                                         shown))
     print("%-44s -> %s, spin %.2f" % ("the depth", describe(edit), value.currentValue))
 
-    # 7. The date lists by keys: F6 round to the Standard bar's day list, the arrows pick, Tab
-    # goes on to the month and the year; the graph's title says the new date.
+    # 7. The date lists by keys: F6 round to the Standard bar's day list, which alone holds the
+    # focus; every pick is told with the text it shows: Up and Down on the day, the month's list
+    # opened with F4 and the year's with Alt+Down, each row told as the arrows reach it, Return
+    # picks it and the combo is told again with the new text; the graph's title says the date.
     lists = {n: base.find(main, lambda c, n=n: base.role(c) == "combo box" and c.name == n)
              for n in ("Day", "Month", "Year")}
     base.check(all(lists.values()), "the date lists are missing: %r" % lists)
@@ -303,26 +351,74 @@ def tasks(app_pid):
             continue
     base.check(reached, "F6 never reached the day list (focus on %s)" % describe(r.focused()))
     r.told("the day list", lambda role, name: role == "combo box" and name == "Day", since)
-    say("F6 to the day list", lists["Day"])
+    r.only_focused(main, lists["Day"])
+    say("F6 to the day list, alone focused", lists["Day"])
 
-    def pick(name, target):
+    def text_of(combo):
+        return combo.queryText().getText(0, -1)
+
+    def told_text(name, text, since):
+        """A reader is told of the combo's new text: a text change of it carrying the text."""
+        return r.announced("%s reading %r" % (name, text), lambda t, role, src, d1, data: (
+            t.startswith("object:text-changed:insert") and role == "combo box" and src == name and data == text),
+            since)
+
+    def arrows(name, target, key="Down"):
         combo = lists[name]
         r.wait("the %s list focused" % name, lambda: combo.getState().contains(focused))
         for _ in range(40):
-            if combo.queryText().getText(0, -1) == target:
+            was = text_of(combo)
+            if was == target:
                 break
-            keys("Down")
-            time.sleep(0.1)
-        r.wait("the %s list reading %r" % (name, target), lambda: combo.queryText().getText(0, -1) == target)
-        say("%s set by the arrows" % name, combo)
+            since = len(r.events)
+            keys(key)
+            r.wait("the %s list moved from %r" % (name, was), lambda: text_of(combo) != was)
+            told_text(name, text_of(combo), since)
+        base.check(text_of(combo) == target, "the %s list reads %r" % (name, text_of(combo)))
+        say("%s set by the arrows, each told" % name, combo)
 
+    def listed(name, target, opener):
+        """Opens the combo's list with the keys given, moves to target, Return picks it."""
+        combo = lists[name]
+        since = len(r.events)
+        keys(opener)
+        # The open list's chosen row is told as the reader's place.
+        row = r.announced("the %s list's row %r" % (name, text_of(combo)), lambda t, role, src, d1, data: (
+            t == "focus" and role == "list item" and src == text_of(combo)), since)
+        r.wait("the %s list open" % name, lambda: combo.getState().contains(pyatspi.STATE_EXPANDED))
+        print("%-44s -> %s %r" % ("%s opens the %s list" % (opener, name), row[1], row[2]))
+        for _ in range(40):
+            was = text_of(combo)
+            if was == target:
+                break
+            since = len(r.events)
+            keys("Down")
+            r.announced("the row after %r" % was, lambda t, role, src, d1, data: (
+                t == "focus" and role == "list item" and src != was), since)
+        base.check(text_of(combo) == target, "the %s list reads %r" % (name, text_of(combo)))
+        since = len(r.events)
+        keys("Return")
+        r.wait("the %s list closed" % name, lambda: not combo.getState().contains(pyatspi.STATE_EXPANDED))
+        # The keys stay on the combo, which a reader hears again with the new text.
+        r.announced("%s focused again reading %r" % (name, target), lambda t, role, src, d1, data: (
+            t == "focus" and role == "combo box" and src == name and data == target), since)
+        r.only_focused(main, combo)
+        say("Return picks %r, the %s list told again" % (target, name), combo)
+
+    since = len(r.events)
     keys("Home")
-    pick("Day", "28")
+    r.wait("the day list at 1", lambda: text_of(lists["Day"]) == "1")
+    told_text("Day", "1", since)
+    arrows("Day", "30")
+    arrows("Day", "28", key="Up")
     keys("Tab")
+    since = len(r.events)
     keys("Home")
-    pick("Month", "March")
+    r.wait("the month list at January", lambda: text_of(lists["Month"]) == "January")
+    told_text("Month", "January", since)
+    listed("Month", "March", "F4")
     keys("Tab")
-    pick("Year", "2027")
+    listed("Year", "2027", "alt+Down")
     dated = r.wait("the graph of 28 March 2027", lambda: base.find(
         main, lambda c: base.role(c) == "chart" and c.name.startswith("Dover, England - ") and
         c.name.endswith(" 28 Mar 2027")))
@@ -333,7 +429,90 @@ def tasks(app_pid):
     back = r.focus_is("%s again" % describe(left), lambda f: f == left)
     r.told("the focus back", lambda role, name: name == left.name, since)
     base.check(not lists["Year"].getState().contains(focused), "the year list still says it is focused")
+    r.only_focused(main, back)
     say("Esc: the focus back", back)
+
+    # 7b. A switch of view by the View menu puts the focus on the new view's first control, named
+    # and shown; on the chart page F6 and Tab reach the chart's own toolbar.
+    def switch(letter, what, pred, named=True):
+        since = len(r.events)
+        keys("alt+v")
+        time.sleep(0.5)
+        keys(letter)
+        f = r.focus_is(what, lambda f: pred(f) and (f.name != "" or not named) and
+                       f.getState().contains(pyatspi.STATE_SHOWING) and base.role(f) != "filler")
+        r.announced("the focus on %s" % what, lambda t, role, src, d1, data: (
+            t == "focus" and src == f.name and role == base.role(f)), since)
+        r.only_focused(main, f)
+        say("View, %s: the focus" % letter.upper(), f)
+        return f
+
+    chart = switch("g", "the graph", lambda f: base.role(f) == "chart")
+    # Ctrl+F: the graph's description says the waters in feet at once, and a reader is told.
+    for key, unit in (("ctrl+f", " ft"), ("ctrl+m", " m")):
+        since = len(r.events)
+        keys(key)
+        # Qt gives the object with the change; its description is the new one.
+        r.announced("the graph's description in%s" % unit, lambda t, role, src, d1, data: (
+            t == "object:property-change:accessible-description" and role == "chart" and src == chart.name and
+            re.search(r"water \d\d:\d\d -?\d+\.\d%s\b" % unit, chart.description)), since)
+        base.check(re.search(r"water \d\d:\d\d -?\d+\.\d%s\b" % unit, chart.description),
+                   "after %s the graph's description reads %r" % (key, chart.description))
+        say("%s: the graph's description in%s" % (key, unit), chart)
+    # F9: the full-screen graph is a window named as the graph, described with the day's waters.
+    keys("F9")
+    full = r.wait("the full-screen graph", lambda: next((w for w in base.children(app) if base.role(w) == "frame" and
+                                                          w.name == chart.name), None))
+    base.check(full.description.startswith(chart.name) and "High water" in full.description and
+               "Low water" in full.description, "the full-screen graph describes itself as %r" % full.description)
+    print("%-44s -> %s %r: %s" % ("F9", base.role(full), full.name, full.description[len(full.name):][:60]))
+    keys("Escape")
+    r.wait("the full-screen graph closed", lambda: full not in base.children(app) or not base.visible(full))
+    r.focus_is("the graph again", lambda f: base.role(f) == "chart")
+    # Next and Previous Day are told as the graph's new title.
+    for letter, day in (("n", " 29 Mar 2027"), ("p", " 28 Mar 2027")):
+        since = len(r.events)
+        keys("alt+t")
+        time.sleep(0.5)
+        keys(letter)
+        r.announced("the graph's title with%s" % day, lambda t, role, src, d1, data: (
+            role == "chart" and day in data and t == "object:property-change:accessible-name"), since)
+        say("Tides, %s: the graph says the date" % letter.upper(), chart)
+    # The finder's height box is named by the page that draws its label.
+    switch("h", "the height finder's height", lambda f: base.role(f) == "text", named=False)
+    switch("m", "the chart page", lambda f: True)
+    regions = base.find(main, lambda c: base.role(c) == "combo box" and c.name == "Map Chooser")
+    base.check(regions is not None and base.visible(regions), "no Map Chooser shown")
+    left = r.focused()
+    f = f6_to(r, "the Map Chooser", lambda f: f.name == "Map Chooser", 10)
+    r.only_focused(main, f)
+    say("F6 to the Map bar", f)
+    since = len(r.events)
+    keys("Tab")
+    f = r.focus_is("the stream time", lambda f: f.name == "Tide Streams Time")
+    keys("Tab")
+    f = r.focus_is("the Map bar's next control", lambda f: f.name == "Zoom In")
+    r.only_focused(main, f)
+    say("Tab on along the Map bar", f)
+    keys("Escape")
+    back = r.focus_is("the focus back from the Map bar", lambda f: f.name and f != regions and
+                      base.role(f) not in ("combo box", "push button"))
+    say("Esc: the focus back", back)
+    # Tab from the Standard bar's last control goes on to the Map bar.
+    r.wait("the day list shown", lambda: base.visible(lists["Day"]))
+    f6_to(r, "the day list", lambda f: f.name == "Day", 10)
+    heard = []
+    for _ in range(30):
+        keys("Tab")
+        f = r.focus_is("a control of a bar", lambda f: base.role(f) in ("combo box", "push button", "toggle button"))
+        heard.append(f.name)
+        if f.name == "Map Chooser":
+            break
+    base.check(heard[-1] == "Map Chooser", "Tab never left the Standard bar: %r" % heard)
+    print("    Tab along the Standard bar:", heard)
+    keys("Escape")
+    r.focus_is("the focus back from the bars", lambda f: base.role(f) not in ("combo box", "push button"))
+    switch("g", "the graph", lambda f: base.role(f) == "chart")
 
     # 8. The monthly table from the View menu: Down to its item, Return; a day's row is read.
     since = len(r.heard)
@@ -352,8 +531,9 @@ def tasks(app_pid):
     table = r.wait("the monthly table", lambda: base.find(
         main, lambda c: base.role(c) == "table" and c.name.startswith("Tide table Dover, England")))
     say("View > Display Monthly Tide Tables", table)
-    # Its invitation to calculate answers Space once F6 has reached it.
-    f = f6_to(r, "the monthly table", lambda f: f == table or f.parent == table, 10)
+    # The switch puts the focus on the table; its invitation to calculate answers Space.
+    f = r.focus_is("the monthly table", lambda f: f == table or f.parent == table)
+    r.only_focused(main, f)
     if not base.children(table):
         keys("space")
     day = r.wait("the 28th's row", lambda: next((c for c in base.children(table) if c.name.startswith("28 ")),
@@ -368,8 +548,9 @@ def tasks(app_pid):
     log = r.wait("the tide log", lambda: base.find(
         main, lambda c: base.role(c) == "table" and c.name == "Tide Log" and base.visible(c)))
     before = len(base.children(log))
-    f = f6_to(r, "the tide log", lambda f: f == log or f.parent == log, 10)
-    say("F6 to the tide log (%d rows)" % before, f)
+    f = r.focus_is("the tide log", lambda f: f.name != "" and (f == log or f.parent == log or
+                                                              base.find(log, lambda c: c == f) is not None))
+    say("View, L: the focus on the log (%d rows)" % before, f)
     keys("Insert")
     time.sleep(1)
     keys("Return")

@@ -321,6 +321,33 @@ TEST_F(Reader, TheTideIsReadAsText) {
       << (LPCTSTR)graph.strDescription;
 }
 
+// Ctrl+F and Ctrl+M: the graph's description says the waters in the new unit at once, and a
+// reader is told that it changed.
+TEST_F(Reader, TheGraphsDescriptionFollowsTheUnits) {
+  ASSERT_NE(nullptr, Start());
+  CTideTimesWnd& times = Left().TideTimes();
+  ASSERT_GE(times.GetCount(), 2);
+  for (const char* unit : {" ft", " m"}) {
+    SCOPED_TRACE(unit);
+    std::vector<CString> events;
+    AfxTestAccRecordEvents(&events);
+    AfxTestKeyStroke(unit[1] == 'f' ? 'F' : 'M', AFX_TEST_CTRL, unit[1] == 'f' ? "\x06" : "\x0d");
+    Settle();
+    AfxTestAccRecordEvents(nullptr);
+    ASSERT_EQ(m_frame->IsFeet(), unit[1] == 'f');
+    AFXTESTACCNODE graph;
+    ASSERT_TRUE(AfxTestAccFind(Frame(), "Chart", Right().Graph().GetTitle(), &graph));
+    const std::string d = (LPCTSTR)graph.strDescription;
+    for (int i = 0; i < times.GetCount(); ++i) {
+      const std::string water = (LPCTSTR)times.GetSpokenText(i);
+      EXPECT_EQ(water.compare(water.size() - strlen(unit), strlen(unit), unit), 0) << water;
+      EXPECT_NE(d.find(water), std::string::npos) << d;
+    }
+    EXPECT_NE(std::find(events.begin(), events.end(), "DescriptionChanged Chart '" + Right().Graph().GetTitle() + "'"),
+              events.end());
+  }
+}
+
 // The date lists, the time combo and the depth read as the texts shown; the open list gives its
 // items; the toolbar's toggles and the menus' check items say they can be checked.
 TEST_F(Reader, ValuesAreTheTextsShownAndTogglesTheirStates) {

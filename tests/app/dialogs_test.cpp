@@ -511,7 +511,7 @@ TEST_F(Dialogs, ThePortPageNamesTheCountryOfEveryArea) {
 
 TEST_F(Dialogs, TheStartUpNoticeClosesItselfAtTheSixteenthTick) {
   std::vector<bool> openAfter;
-  std::string text;
+  std::string text, described;
   CNeapwiseApp::SetStartupDialogHook([&](CDialog* dlg) {
     auto* notice = dynamic_cast<CDlgWarning*>(dlg);
     if (!notice) return AnswerStartupDialog(dlg);
@@ -519,6 +519,10 @@ TEST_F(Dialogs, TheStartUpNoticeClosesItselfAtTheSixteenthTick) {
     notice->GetDlgItemText(IDC_NOTICE_TEXT, t);
     t.Replace("\r\n", " ");
     text = (LPCTSTR)t;
+    // A reader says the notice as the dialog opens: it is the dialog's description.
+    AfxTestAccessibilityOn();
+    AFXTESTACCNODE n;
+    if (AfxTestAccFind(notice->GetSafeHwnd(), "Dialog", nullptr, &n)) described = (LPCTSTR)n.strDescription;
     AfxSaveWindowPng(notice->GetSafeHwnd(), "startup_notice.png");
     for (int i = 1; i <= 16; ++i) {
       notice->SendMessage(WM_TIMER, CDlgWarning::kTimerId, 0);
@@ -532,6 +536,9 @@ TEST_F(Dialogs, TheStartUpNoticeClosesItselfAtTheSixteenthTick) {
   for (const char* must : {"NOT FOR NAVIGATION", "NOAA", "TICON-4", "Kartverket", "Neaps tide database", "GSHHG",
                            "estimate", "supplement conventional navigation aids"})
     EXPECT_NE(std::string::npos, text.find(must)) << must;
+  EXPECT_EQ(described.rfind("NOT FOR NAVIGATION.", 0), 0u) << described;
+  for (const char* must : {"NOAA", "GSHHG", "supplement conventional navigation aids"})
+    EXPECT_NE(std::string::npos, described.find(must)) << must;
 }
 
 TEST_F(Dialogs, TheTipsFileIsReadRoundAndEscSavesTheCheckBox) {

@@ -96,6 +96,35 @@ TEST_F(FullScreenProgram, AChangeDayRunsItsRealHoursFullScreenToo) {
   EXPECT_TRUE(WaitClosed(h));
 }
 
+// A reader finds the full-screen window named as its graph, described with the day's waters as
+// the graph of the main window is, in the units shown.
+TEST_F(FullScreenProgram, ItIsReadAsTheGraphWithTheDaysWaters) {
+  ASSERT_NE(nullptr, Start());
+  AfxTestAccessibilityOn();
+  for (UINT units : {(UINT)ID_METRES, (UINT)ID_FEET}) {
+    SCOPED_TRACE(units);
+    Command(units);
+    Command(ID_FULL_SCREEN);
+    ASSERT_TRUE(WaitOpen());
+    const CString title = Open()->GetGraph().GetTitle();
+    ASSERT_FALSE(title.IsEmpty());
+    AFXTESTACCNODE n;
+    ASSERT_TRUE(AfxTestAccFind(Open()->GetSafeHwnd(), nullptr, title, &n))
+        << (LPCTSTR)AfxTestAccTree(Open()->GetSafeHwnd(), 1);
+    EXPECT_EQ(n.strName, title);
+    const std::string d = (LPCTSTR)n.strDescription;
+    EXPECT_EQ(d.rfind((LPCTSTR)title, 0), 0u) << d;
+    CTideTimesWnd& times = Left().TideTimes();
+    ASSERT_GE(times.GetCount(), 2);
+    for (int i = 0; i < times.GetCount(); ++i)
+      EXPECT_NE(d.find((LPCTSTR)times.GetSpokenText(i)), std::string::npos) << d;
+    EXPECT_NE(d.find(units == ID_FEET ? " ft" : " m"), std::string::npos) << d;
+    const HWND h = Open()->GetSafeHwnd();
+    Open()->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(WaitClosed(h));
+  }
+}
+
 TEST_F(FullScreenProgram, PrintSaveAndCopyOfTheGraphPage) {
   ASSERT_NE(nullptr, Start());
   ASSERT_TRUE(Right().IsGraphVisible());

@@ -151,6 +151,216 @@ TEST_F(Keyboard, TheDateListsTakeTheKeys) {
   EXPECT_EQ(Walk(VK_F6, 0, 3), (Path{"date", "tree", "times"}));
 }
 
+// The objects below the window that say they are focused, as "Role 'name'".
+std::vector<std::string> FocusedObjects(HWND hWnd) {
+  std::vector<std::string> out;
+  const std::string tree = (LPCTSTR)AfxTestAccTree(hWnd, 16);
+  for (size_t at = 0; at < tree.size();) {
+    size_t end = tree.find('\n', at);
+    if (end == std::string::npos) end = tree.size();
+    const std::string line = tree.substr(at, end - at);
+    at = end + 1;
+    const size_t states = line.rfind(" [");
+    if (states == std::string::npos) continue;
+    // The words between the brackets.
+    const std::string words = " " + line.substr(states + 2, line.size() - states - 3) + " ";
+    if (words.find(" focused ") == std::string::npos) continue;
+    const size_t start = line.find_first_not_of(' ');
+    const size_t quote = line.find('\'', line.find('\'', start) + 1);
+    out.push_back(line.substr(start, quote + 1 - start));
+  }
+  return out;
+}
+
+bool Told(const std::vector<CString>& events, const char* line) {
+  return std::find(events.begin(), events.end(), CString(line)) != events.end();
+}
+
+// Chosen by keys, the date lists hold the focus, the one focused object a reader finds; each
+// pick is told as the list's new text, the open list's rows as the keys reach them. Alt+Down
+// opens the list as F4 does; Return picks and Esc closes only the list, the keys stay on it.
+TEST_F(Keyboard, TheDateListsAreTheFocusedObjectAndTellEachPick) {
+  ASSERT_NE(nullptr, Start());
+  const HWND frame = m_frame->GetSafeHwnd();
+  Left().PortsTree().SetFocus();
+  Settle();
+  AfxTestAccessibilityOn();
+  EXPECT_EQ(Walk(VK_F6, AFX_TEST_SHIFT, 1), Path{"date"});
+  CCbCommandBar* bar = m_frame->GetDateBarStop()->GetParent();
+  auto* day = dynamic_cast<CCbControlComboBox*>(m_frame->GetDayCombo());
+  ASSERT_TRUE(day);
+  EXPECT_EQ(::GetFocus(), bar->GetSafeHwnd());
+  EXPECT_EQ(FocusedObjects(frame), Path{"ComboBox 'Day'"});
+  std::vector<CString> events;
+  AfxTestAccRecordEvents(&events);
+  AfxTestKeyStroke(VK_HOME);
+  AfxTestKeyStroke(VK_DOWN);
+  Settle();
+  EXPECT_EQ(day->GetEditText(), "2");
+  EXPECT_EQ(std::count(events.begin(), events.end(), CString("TextUpdated ComboBox 'Day'")), 2);
+
+  struct Opener {
+    const char* name;
+    UINT vk, mods;
+  } const openers[] = {{"F4", VK_F4, 0}, {"Alt+Down", VK_DOWN, AFX_TEST_ALT}, {"Alt+Up", VK_UP, AFX_TEST_ALT}};
+  for (const Opener& o : openers) {
+    SCOPED_TRACE(o.name);
+    const int was = m_frame->GetSelectedDate().GetDay();
+    events.clear();
+    AfxTestKeyStroke(o.vk, o.mods);
+    Settle();
+    ASSERT_TRUE(day->IsListOpen());
+    const std::string row = std::to_string(was);
+    EXPECT_TRUE(Told(events, ("Focus ListItem '" + row + "'").c_str()));
+    EXPECT_EQ(FocusedObjects(frame), Path{"ListItem '" + row + "'"});
+    AfxTestKeyStroke(VK_DOWN);
+    Settle();
+    const std::string next = std::to_string(was + 1);
+    EXPECT_TRUE(Told(events, ("Focus ListItem '" + next + "'").c_str()));
+    EXPECT_EQ(FocusedObjects(frame), Path{"ListItem '" + next + "'"});
+    // Return picks the row: the list closes, the keys and the reader are on the day list again.
+    events.clear();
+    AfxTestKeyStroke(VK_RETURN);
+    Settle();
+    EXPECT_FALSE(day->IsListOpen());
+    EXPECT_EQ(Where(this, m_frame), "date");
+    EXPECT_EQ(::GetFocus(), bar->GetSafeHwnd());
+    EXPECT_EQ(m_frame->GetSelectedDate().GetDay(), was + 1);
+    EXPECT_TRUE(Told(events, "Focus ComboBox 'Day'"));
+    EXPECT_EQ(FocusedObjects(frame), Path{"ComboBox 'Day'"});
+  }
+  // Esc in the open list closes it and keeps the day; Esc again gives the keys back.
+  const int kept = m_frame->GetSelectedDate().GetDay();
+  AfxTestKeyStroke(VK_F4);
+  AfxTestKeyStroke(VK_DOWN);
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(day->IsListOpen());
+  EXPECT_EQ(Where(this, m_frame), "date");
+  EXPECT_EQ(m_frame->GetSelectedDate().GetDay(), kept);
+  EXPECT_EQ(day->GetEditText(), std::to_string(kept).c_str());
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+  AfxTestAccRecordEvents(nullptr);
+  EXPECT_EQ(Where(this, m_frame), "tree");
+  const std::vector<std::string> focused = FocusedObjects(frame);
+  ASSERT_EQ(focused.size(), 1u);
+  EXPECT_EQ(focused[0].rfind("ComboBox", 0), std::string::npos) << focused[0];
+  // Alt with a menu's letter still opens the menu from a date list.
+  EXPECT_EQ(Walk(VK_F6, AFX_TEST_SHIFT, 1), Path{"date"});
+  AfxTestKeyStroke('V', AFX_TEST_ALT, "v");
+  Settle();
+  EXPECT_FALSE(bar->IsTrackingMode());
+  EXPECT_EQ(OpenPopupBars().size(), 1u);
+  AfxTestKeyStroke(VK_ESCAPE);
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+  EXPECT_TRUE(OpenPopupBars().empty());
+}
+
+// On the chart page F6 reaches the Map bar after the date lists, Tab goes along it and on from
+// the Standard bar's last control, and Shift+Tab back; F6 and Esc leave it.
+TEST_F(Keyboard, TheMapBarIsInReachOfTheKeys) {
+  ASSERT_NE(nullptr, Start());
+  Command(ID_VIEW_MAP);
+  Settle();
+  CCbCommandBar* map = m_frame->GetMapToolBar();
+  CCbCommandBar* standard = m_frame->GetDateBarStop()->GetParent();
+  ASSERT_TRUE(map && map->IsVisible());
+  const HWND before = ::GetFocus();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 8 && !map->IsTrackingMode(); ++i) seen = Walk(VK_F6, 0, 1);
+  ASSERT_TRUE(map->IsTrackingMode());
+  EXPECT_EQ(map->GetSelected(), dynamic_cast<CCbControl*>(m_frame->GetMapPickerCombo()));
+  EXPECT_EQ(::GetFocus(), map->GetSafeHwnd());
+  AfxTestKeyStroke(VK_TAB);
+  Settle();
+  CStreamTimeCombo* time = m_frame->GetStreamTimeCombo();
+  EXPECT_EQ(map->GetSelected(), dynamic_cast<CCbControl*>(time));
+  // Return there types a time; Tab ends the typing, the chart takes the time and the keys go on.
+  AfxTestKeyStroke(VK_RETURN);
+  Settle();
+  ASSERT_TRUE(time->IsEditFocused());
+  AfxTestKeyStroke('7', 0, "7");
+  AfxTestKeyStroke(VK_TAB);
+  Settle();
+  EXPECT_EQ(Right().Map().GetStreamTime().GetHour(), 7);
+  ASSERT_TRUE(map->IsTrackingMode());
+  ASSERT_TRUE(map->GetSelected());
+  EXPECT_EQ(map->GetSelected()->GetID(), ID_MAP_ZOOM_IN);
+  EXPECT_EQ(::GetFocus(), map->GetSafeHwnd());
+  // Back before the first control: the Standard bar's last.
+  AfxTestKeyStroke(VK_TAB, AFX_TEST_SHIFT);
+  AfxTestKeyStroke(VK_TAB, AFX_TEST_SHIFT);
+  AfxTestKeyStroke(VK_TAB, AFX_TEST_SHIFT);
+  Settle();
+  EXPECT_FALSE(map->IsTrackingMode());
+  ASSERT_TRUE(standard->IsTrackingMode());
+  EXPECT_EQ(standard->GetSelectedIndex(), standard->GetControls()->GetNext(-1, -1));
+  EXPECT_EQ(::GetFocus(), standard->GetSafeHwnd());
+  AfxTestKeyStroke(VK_TAB);
+  Settle();
+  EXPECT_FALSE(standard->IsTrackingMode());
+  ASSERT_TRUE(map->IsTrackingMode());
+  EXPECT_EQ(map->GetSelected(), dynamic_cast<CCbControl*>(m_frame->GetMapPickerCombo()));
+  // Esc: the keys back where they were before the bars.
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(map->IsTrackingMode());
+  EXPECT_EQ(::GetFocus(), before);
+  // F6 from the Map bar goes on to the first pane; Shift+F6 from the first pane to the Map bar.
+  for (int i = 0; i < 8 && !map->IsTrackingMode(); ++i) Walk(VK_F6, 0, 1);
+  ASSERT_TRUE(map->IsTrackingMode());
+  AfxTestKeyStroke(VK_F6);
+  Settle();
+  EXPECT_FALSE(map->IsTrackingMode());
+  const std::vector<CWnd*> panes = m_frame->GetKeyboardPanes();
+  ASSERT_FALSE(panes.empty());
+  EXPECT_TRUE(::GetFocus() == panes.front()->GetSafeHwnd() || ::IsChild(panes.front()->GetSafeHwnd(), ::GetFocus()));
+  AfxTestKeyStroke(VK_F6, AFX_TEST_SHIFT);
+  Settle();
+  EXPECT_TRUE(map->IsTrackingMode());
+  AfxTestKeyStroke(VK_ESCAPE);
+  Settle();
+}
+
+// After a switch of view the keys are on the new view's first control, shown; the next Tab goes
+// on from there, though the window that had the focus has gone.
+TEST_F(Keyboard, ASwitchOfViewPutsTheKeysOnTheNewView) {
+  ASSERT_NE(nullptr, Start());
+  struct Case {
+    UINT id;
+    CWnd* page;
+  } const cases[] = {{ID_VIEW_TABLE, &Right().Table()},
+                     {ID_VIEW_HEIGHTFIND, &Right().HeightFind()},
+                     {ID_VIEW_MAP, &Right().Map()},
+                     {ID_VIEW_TIDELOG, &Right().TideLog()},
+                     {ID_VIEW_GRAPH, &Right().Graph()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    // From the ports tree, which the log's page hides.
+    Command(ID_VIEW_GRAPH);
+    Left().PortsTree().SetFocus();
+    Settle();
+    Command(c.id);
+    Settle();
+    const HWND f = ::GetFocus();
+    ASSERT_TRUE(f == c.page->GetSafeHwnd() || ::IsChild(c.page->GetSafeHwnd(), f));
+    EXPECT_TRUE(::IsWindowVisible(f) && ::IsWindowEnabled(f));
+    EXPECT_EQ(f, m_frame->GetKeyboardStops(c.page).front());
+    std::vector<HWND> stops;
+    for (CWnd* pane : m_frame->GetKeyboardPanes())
+      for (HWND h : m_frame->GetKeyboardStops(pane)) stops.push_back(h);
+    AfxTestKeyStroke(VK_TAB);
+    Settle();
+    const HWND now = ::GetFocus();
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [now](HWND h) { return now == h || ::IsChild(h, now); }));
+    if (stops.size() > 1) {
+      EXPECT_NE(now, f);
+    }
+  }
+}
+
 // A reader is told where the focus went, and the window says it is focused.
 TEST_F(Keyboard, TheFocusIsToldToAReader) {
   ASSERT_NE(nullptr, Start());

@@ -194,6 +194,9 @@ TEST_F(Program, TheMonthlyTableFocusesTheSelectedDay) {
   CTableWnd& table = Right().Table();
   ASSERT_TRUE(table.IsCalculated());
   CBitmap unfocused, focused;
+  // The switch gave the table the focus: drawn first without it.
+  Left().PortsTree().SetFocus();
+  Settle();
   ASSERT_TRUE(AfxCaptureWindow(table.GetSafeHwnd(), &unfocused));
   table.SetFocus();
   Settle();
