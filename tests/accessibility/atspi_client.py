@@ -432,6 +432,32 @@ def run_in_session(launcher, prefix, body, window_manager=False):
         shutil.rmtree(root, ignore_errors=True)
 
 
+def main_with_keys(script, doc, prefix, body):
+    """The main of a script that drives the program by keys under openbox: skips (77) where a
+    tool is missing, runs itself again in a D-Bus session of its own, then body(pid)."""
+    if len(sys.argv) != 2:
+        print(doc)
+        return 2
+    # Found, not imported: importing connects to the accessibility bus, which is not up yet.
+    import importlib.util
+    if importlib.util.find_spec("pyatspi") is None or importlib.util.find_spec("gi") is None:
+        print("no python3-pyatspi installed")
+        return SKIP
+    for t in ("xdotool", "openbox"):
+        if not shutil.which(t):
+            print("no %s installed" % t)
+            return SKIP
+    if not os.environ.get("NEAPWISE_ATSPI_SESSION"):
+        global __file__
+        __file__ = os.path.abspath(script)
+        reexec_in_session()
+    launcher = tool("at-spi-bus-launcher", "/usr/libexec", "/usr/lib/at-spi2-core")
+    if not launcher:
+        print("no at-spi2-core installed")
+        return SKIP
+    return run_in_session(launcher, prefix, body, window_manager=True)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)

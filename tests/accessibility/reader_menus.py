@@ -13,7 +13,6 @@ Usage: reader_menus.py <program>. Exit 77 (skipped) where a tool is not installe
 """
 
 import os
-import shutil
 import sys
 import time
 
@@ -157,25 +156,7 @@ def tasks(app_pid):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    import importlib.util
-    if importlib.util.find_spec("pyatspi") is None or importlib.util.find_spec("gi") is None:
-        print("no python3-pyatspi installed")
-        return kt.SKIP
-    for t in ("xdotool", "openbox"):
-        if not shutil.which(t):
-            print("no %s installed" % t)
-            return kt.SKIP
-    if not os.environ.get("NEAPWISE_ATSPI_SESSION"):
-        base.__file__ = os.path.abspath(__file__)
-        base.reexec_in_session()
-    launcher = base.tool("at-spi-bus-launcher", "/usr/libexec", "/usr/lib/at-spi2-core")
-    if not launcher:
-        print("no at-spi2-core installed")
-        return kt.SKIP
-    return base.run_in_session(launcher, "neapwise-menus-", tasks, window_manager=True)
+    return base.main_with_keys(__file__, __doc__, "neapwise-menus-", tasks)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,6 @@ Usage: reader_views.py <program>. Exit 77 (skipped) where a tool is not installe
 
 import os
 import re
-import shutil
 import sys
 import time
 
@@ -22,7 +21,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_client as base  # noqa: E402
-from keyboard_tasks import SKIP, Reader, describe, f6_to, keys, say, type_text  # noqa: E402
+from keyboard_tasks import Reader, describe, f6_to, keys, say, type_text  # noqa: E402
 
 DATE = re.compile(r"(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day \d\d [A-Z][a-z]+ \d{4}")
 
@@ -283,26 +282,7 @@ def views(app_pid):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    # Found, not imported: importing connects to the accessibility bus, which is not up yet.
-    import importlib.util
-    if importlib.util.find_spec("pyatspi") is None or importlib.util.find_spec("gi") is None:
-        print("no python3-pyatspi installed")
-        return SKIP
-    for t in ("xdotool", "openbox"):
-        if not shutil.which(t):
-            print("no %s installed" % t)
-            return SKIP
-    if not os.environ.get("NEAPWISE_ATSPI_SESSION"):
-        base.__file__ = os.path.abspath(__file__)
-        base.reexec_in_session()
-    launcher = base.tool("at-spi-bus-launcher", "/usr/libexec", "/usr/lib/at-spi2-core")
-    if not launcher:
-        print("no at-spi2-core installed")
-        return SKIP
-    return base.run_in_session(launcher, "neapwise-views-", views, window_manager=True)
+    return base.main_with_keys(__file__, __doc__, "neapwise-views-", views)
 
 
 if __name__ == "__main__":
