@@ -220,6 +220,27 @@ def say(step, acc):
     print("%-44s -> %s" % (step, describe(acc)))
 
 
+def past_the_tip(r, app):
+    """After the notice: a tip of the day answered with Esc; the frame once it is active."""
+    import pyatspi
+    for _ in range(3):
+        def settled():
+            dialogs = [w for w in base.children(app) if base.role(w) == "dialog" and base.visible(w)]
+            if dialogs:
+                return dialogs[0]
+            return next((w for w in base.children(app) if base.role(w) == "frame" and
+                         w.getState().contains(pyatspi.STATE_ACTIVE)), None)
+        top = r.wait("the frame or a tip", settled)
+        if base.role(top) == "frame":
+            return top
+        f = r.focus_is("a control of the tip", lambda f: base.role(f) in ("push button", "check box"))
+        say("tip %r" % top.name, f)
+        keys("Escape")
+        r.wait("the tip to close", lambda: not top.getState().contains(pyatspi.STATE_SHOWING) or
+               not base.visible(top))
+    raise AssertionError("the frame never became active")
+
+
 def tasks(app_pid):
     import pyatspi
     desktop = pyatspi.Registry.getDesktop(0)
@@ -239,24 +260,7 @@ def tasks(app_pid):
                (notice.description[:80] if notice is not None else None))
     print("    its description: %s..." % notice.description[:60])
     keys("Return")
-    main = None
-    for _ in range(3):
-        def settled():
-            dialogs = [w for w in base.children(app) if base.role(w) == "dialog" and base.visible(w)]
-            if dialogs:
-                return dialogs[0]
-            return next((w for w in base.children(app) if base.role(w) == "frame" and
-                         w.getState().contains(pyatspi.STATE_ACTIVE)), None)
-        top = r.wait("the frame or a tip", settled)
-        if base.role(top) == "frame":
-            main = top
-            break
-        f = r.focus_is("a control of the tip", lambda f: base.role(f) in ("push button", "check box"))
-        say("tip %r" % top.name, f)
-        keys("Escape")
-        r.wait("the tip to close", lambda: not top.getState().contains(pyatspi.STATE_SHOWING) or
-               not base.visible(top))
-    base.check(main is not None, "the frame never became active")
+    main = past_the_tip(r, app)
     say("frame", main)
 
     # 2. F6 reaches the ports tree; a reader is told of an item in it.

@@ -25,24 +25,10 @@ from keyboard_tasks import Reader, keys, f6_to, say  # noqa: E402
 
 def start(r, app):
     """Answers the start-up notice and any tip; the main frame."""
-    import pyatspi
     ok = r.focus_is("the notice's OK button", lambda f: base.role(f) == "push button" and f.name == "OK")
     say("notice", ok)
     keys("Return")
-    for _ in range(3):
-        def settled():
-            dialogs = [w for w in base.children(app) if base.role(w) == "dialog" and base.visible(w)]
-            if dialogs:
-                return dialogs[0]
-            return next((w for w in base.children(app) if base.role(w) == "frame" and
-                         w.getState().contains(pyatspi.STATE_ACTIVE)), None)
-        top = r.wait("the frame or a tip", settled)
-        if base.role(top) == "frame":
-            return top
-        keys("Escape")
-        r.wait("the tip to close", lambda: not top.getState().contains(pyatspi.STATE_SHOWING) or
-               not base.visible(top))
-    raise AssertionError("the frame never became active")
+    return kt.past_the_tip(r, app)
 
 
 def is_event(kind, role=None, name=None, detail=None, prefix=False):

@@ -21,7 +21,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_client as base  # noqa: E402
-from keyboard_tasks import Reader, describe, f6_to, keys, say, type_text  # noqa: E402
+from keyboard_tasks import Reader, past_the_tip, describe, f6_to, keys, say, type_text  # noqa: E402
 
 DATE = re.compile(r"(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day \d\d [A-Z][a-z]+ \d{4}")
 
@@ -55,23 +55,7 @@ def open_dover(r, app):
     ok = r.focus_is("the notice's OK button", lambda f: base.role(f) == "push button" and f.name == "OK")
     say("notice", ok)
     keys("Return")
-    main = None
-    for _ in range(3):
-        def settled():
-            dialogs = [w for w in base.children(app) if base.role(w) == "dialog" and base.visible(w)]
-            if dialogs:
-                return dialogs[0]
-            return next((w for w in base.children(app) if base.role(w) == "frame" and
-                         w.getState().contains(pyatspi.STATE_ACTIVE)), None)
-        top = r.wait("the frame or a tip", settled)
-        if base.role(top) == "frame":
-            main = top
-            break
-        r.focus_is("a control of the tip", lambda f: base.role(f) in ("push button", "check box"))
-        keys("Escape")
-        r.wait("the tip to close", lambda: not top.getState().contains(pyatspi.STATE_SHOWING) or
-               not base.visible(top))
-    base.check(main is not None, "the frame never became active")
+    main = past_the_tip(r, app)
     tree = r.wait("the ports tree", lambda: base.find(main, lambda c: base.role(c) == "tree" and c.name == "Ports"))
     f6_to(r, "the ports tree", lambda f: f == tree or f.parent == tree, 8)
     time.sleep(2)
