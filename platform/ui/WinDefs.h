@@ -144,6 +144,8 @@ class CPoint : public POINT {
     y = iy;
   }
   bool operator==(POINT p) const { return x == p.x && y == p.y; }
+  // Two points compare by this one, not the reversed POINT form too (C++20 would find both).
+  bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
   bool operator!=(POINT p) const { return !(*this == p); }
   void operator+=(POINT p) {
     x += p.x;
