@@ -403,6 +403,8 @@ class CMainFrame : public CCbFrameWnd, public IViewHost, public IPredictionFrame
   // The table's range: first day and last day with a next day's record.
   CQsDateTime m_firstDate, m_lastDate;
   BOOL m_bDayRecords = FALSE;
+  // The date changed with the graph shown: its next title is told to a reader as the new day.
+  BOOL m_bTellNewDay = FALSE;
   // Which days of the monthly prediction have their records.
   int m_monthDayValid[32] = {};
   int m_nAfHint = -1;

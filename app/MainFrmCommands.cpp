@@ -234,6 +234,8 @@ BOOL CMainFrame::SelectPortByName(LPCTSTR lpszName) {
 // ---- The graph ----
 void CMainFrame::CalculateGraph() {
   CRightPane* right = GetRightPane();
+  const BOOL tellNewDay = m_bTellNewDay;
+  m_bTellNewDay = FALSE;
   if (!m_bDayRecords) {
     ShowNoPrediction();
     return;
@@ -253,7 +255,9 @@ void CMainFrame::CalculateGraph() {
   else
     g.SetMaxHeight(m_dMaxHeight);
   g.SetMinHeight(lowest * 1.1);
+  const CString before = g.GetTitle();
   g.SetTitle(m_prediction.GetPortName() + " - " + m_prediction.GetDate().Format("%a %#d %b %Y"));
+  if (tellNewDay && right->IsGraphVisible() && g.GetTitle() != before) g.AnnounceTitle();
   g.SetAutoRedraw(1);
   UpdateTimeMark();
   g.SetHasData(1);
@@ -424,6 +428,8 @@ void CMainFrame::CalculateTable() {
 // ---- Dates ----
 void CMainFrame::OnDateChanged(const CQsDateTime& date, BOOL bMonthChanged) {
   CRightPane* right = GetRightPane();
+  // The table and the finder say their own month; the graph's new day is told as it is drawn.
+  m_bTellNewDay = right->IsGraphVisible();
   const CPortData port = *m_portDB.GetPort(m_nCurrentPort);
   m_prediction.SetPort(port);
   m_monthlyPrediction.SetPort(port);

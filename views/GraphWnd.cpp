@@ -155,7 +155,21 @@ void CGraphWnd::SetTitle(LPCTSTR s) {
   const bool changed = title != m_strTitle;
   m_strTitle = title;
   Repaint();
-  if (changed && m_hWnd) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  if (!changed || !m_hWnd) return;
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  // An earlier day's notification goes with its day.
+  if (!m_strAnnouncement.IsEmpty()) {
+    m_strAnnouncement.Empty();
+    NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  }
+}
+void CGraphWnd::AnnounceTitle() {
+  if (!m_hWnd || ::GetFocus() == m_hWnd || m_strTitle.IsEmpty()) return;
+  m_strAnnouncement = m_strTitle;
+  NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+  // A reader keeps the item's last name: the new one is told before it is shown.
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, 1);
+  NotifyWinEvent(EVENT_OBJECT_SHOW, m_hWnd, OBJID_CLIENT, 1);
 }
 void CGraphWnd::SetWatersText(LPCTSTR lpszText) {
   const CString waters = lpszText ? lpszText : "";

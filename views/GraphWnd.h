@@ -54,6 +54,11 @@ class CGraphWnd : public CWnd, public IRightPage {
   double GetMinHeight() const { return m_dMinHeight; }
   void SetTitle(LPCTSTR lpszTitle);
   CString GetTitle() const { return m_strTitle; }
+  // Tells a reader the title wherever its focus is, as a notification item shown: a new day
+  // must be heard from the ports or the tide times too. With the focus here the title's own
+  // change is read already, so nothing more is said.
+  void AnnounceTitle();
+  CString GetAnnouncement() const { return m_strAnnouncement; }
   // The day's high and low waters and the running-aground verdict as the frame found them; with
   // the title and a change of the clocks they are what a screen reader reads of the curve.
   // The day's waters as read; a reader is told of the description they change.
@@ -223,6 +228,7 @@ class CGraphWnd : public CWnd, public IRightPage {
   CString m_strTitle = "Port Name";
   CString m_strTimeCaption = "Time";
   CString m_strWaters, m_strVerdict;
+  CString m_strAnnouncement;  // the notification item's text; empty: no item
   CString m_strHeightCaption = "Height";
   int m_bHasData = 1;
   int m_bPrinting = 0;

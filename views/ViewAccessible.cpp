@@ -66,6 +66,19 @@ CString CGraphWnd::GetDescription() const {
 LRESULT CGraphWnd::OnGetObject(WPARAM wParam, LPARAM lParam) {
   AFXACCQUERY* q = QueryOf(wParam, lParam);
   if (!q) return Default();
+  // After a change of day, the new title as a notification item, spoken wherever the focus is.
+  const int items = m_strAnnouncement.IsEmpty() ? 0 : 1;
+  if (q->nAsk == AFXACC_COUNT) {
+    q->nCount = items;
+    return TRUE;
+  }
+  if (q->nAsk == AFXACC_DESCRIBE && q->nChild >= 1) {
+    if (q->nChild > items) return FALSE;
+    q->info.nRole = ROLE_SYSTEM_NOTIFICATION;
+    q->info.strName = m_strAnnouncement;
+    q->info.dwState |= STATE_SYSTEM_READONLY;
+    return TRUE;
+  }
   const LRESULT r = AnswerName(q, ROLE_SYSTEM_CHART, m_strTitle);
   if (r) q->info.strDescription = GetDescription();
   return r;

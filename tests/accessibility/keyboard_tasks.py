@@ -8,9 +8,10 @@ value, and the focus events sent. The tasks: the start-up notice and tip answere
 tree reached; "Dover, England" found by typing and opened; the day's high and low waters read
 as text; a menu opened and closed, the focus back where it was; the date changed to 28 March
 2027 with the date lists, each change heard with its new text; each view switched to by the View
-menu taking the focus, Next and Previous Day heard on the graph, the chart's toolbar reached by
-F6 and by Tab; the monthly table opened and a day's row read; a tidal-log entry added; the
-draught changed in the options, the focus back after OK.
+menu taking the focus, Next and Previous Day heard on the graph and, from the tide times, as a
+notification; the chart's toolbar reached by F6 and by Tab; the monthly table opened and a
+day's row read; a tidal-log entry added; the draught changed in the options, the focus back
+after OK.
 
 Usage: keyboard_tasks.py <program>. Exit 77 (skipped) where a tool is not installed.
 """
@@ -247,6 +248,8 @@ def tasks(app_pid):
     app = base.wait_for("the program on the accessibility bus",
                         lambda: next((a for a in base.children(desktop) if a.get_process_id() == app_pid), None))
     r = Reader(app)
+    # A reader also speaks a notification when it is shown.
+    pyatspi.Registry.registerEventListener(r.on_change, "object:state-changed:showing")
 
     # 1. The start-up notice: its OK button has the focus; Return answers it. A tip may follow.
     ok = r.focus_is("the notice's OK button", lambda f: base.role(f) == "push button" and f.name == "OK")
@@ -472,6 +475,7 @@ def tasks(app_pid):
     r.wait("the full-screen graph closed", lambda: full not in base.children(app) or not base.visible(full))
     r.focus_is("the graph again", lambda f: base.role(f) == "chart")
     # Next and Previous Day are told as the graph's new title.
+    graph_from = len(r.events)
     for letter, day in (("n", " 29 Mar 2027"), ("p", " 28 Mar 2027")):
         since = len(r.events)
         keys("alt+t")
@@ -480,6 +484,22 @@ def tasks(app_pid):
         r.announced("the graph's title with%s" % day, lambda t, role, src, d1, data: (
             role == "chart" and day in data and t == "object:property-change:accessible-name"), since)
         say("Tides, %s: the graph says the date" % letter.upper(), chart)
+    graph_steps = len(r.events)
+    # Away from the graph, the new date is a notification, spoken wherever the focus is.
+    f6_to(r, "the tide times", lambda f: f == times or f.parent == times, 8)
+    for letter, day in (("n", " 29 Mar 2027"), ("p", " 28 Mar 2027")):
+        since = len(r.events)
+        keys("alt+t")
+        time.sleep(0.5)
+        keys(letter)
+        e = r.announced("the new date%s as a notification" % day, lambda t, role, src, d1, data: (
+            t.startswith("object:state-changed:showing") and role == "notification" and d1 and
+            src.startswith("Dover, England - ") and src.endswith(day)), since)
+        print("%-44s -> %s %r" % ("Tides, %s from the tide times" % letter.upper(), e[1], e[2]))
+    # With the focus on the graph its name said the date; no notification said it again.
+    again = [e for e in r.events[graph_from:graph_steps]
+             if e[1] == "notification" and e[2].startswith("Dover, England - ")]
+    base.check(not again, "with the focus on the graph the date was told twice: %r" % again)
     # The finder's height box is named by the page that draws its label.
     switch("h", "the height finder's height", lambda f: base.role(f) == "text", named=False)
     switch("m", "the chart page", lambda f: True)

@@ -348,6 +348,63 @@ TEST_F(Reader, TheGraphsDescriptionFollowsTheUnits) {
   }
 }
 
+// A new day on the graph is told as a notification of its title wherever the focus is, but not
+// again with the focus on the graph, which reads its own name, nor for the table's months.
+TEST_F(Reader, ANewDayOnTheGraphIsToldWhereverTheFocusIs) {
+  ASSERT_NE(nullptr, Start());
+  CGraphWnd& graph = Right().Graph();
+  std::vector<CString> events;
+  auto step = [&](UINT id) {
+    events.clear();
+    AfxTestAccRecordEvents(&events);
+    Command(id);
+    AfxTestAccRecordEvents(nullptr);
+  };
+  // The running-aground verdict is a notification of its own; the graph's begin with its port.
+  const CString port = graph.GetTitle().Left(graph.GetTitle().Find(" - "));
+  ASSERT_FALSE(port.IsEmpty());
+  auto notified = [&] {
+    return std::count_if(events.begin(), events.end(),
+                         [&](const CString& e) { return e.Find("ObjectShow Notification '" + port) == 0; });
+  };
+  EXPECT_TRUE(graph.GetAnnouncement().IsEmpty()) << "told at start-up";
+  Left().TideTimes().SetFocus();
+  Settle();
+  for (UINT id : {ID_NEXT, ID_PREVIOUS}) {
+    SCOPED_TRACE(id);
+    const CQsDateTime before = Selected();
+    step(id);
+    ASSERT_FALSE(Selected() == before);
+    const CString title = graph.GetTitle();
+    EXPECT_NE(-1, title.Find(Selected().Format("%a %#d %b %Y"))) << (LPCTSTR)title;
+    EXPECT_NE(std::find(events.begin(), events.end(), "ObjectShow Notification '" + title + "'"), events.end());
+    EXPECT_EQ(1, notified());
+    AFXTESTACCNODE n;
+    EXPECT_TRUE(AfxTestAccFind(Frame(), "Notification", title, &n)) << (LPCTSTR)AfxTestAccTree(graph.GetSafeHwnd());
+  }
+  // A date picked in the toolbar's lists.
+  events.clear();
+  AfxTestAccRecordEvents(&events);
+  PickDate(28, 3, 2027);
+  Settle();
+  AfxTestAccRecordEvents(nullptr);
+  EXPECT_NE(std::find(events.begin(), events.end(), "ObjectShow Notification '" + graph.GetTitle() + "'"),
+            events.end());
+  // With the focus on the graph its name change is what is read.
+  graph.SetFocus();
+  Settle();
+  step(ID_NEXT);
+  EXPECT_NE(std::find(events.begin(), events.end(), "NameChanged Chart '" + graph.GetTitle() + "'"), events.end());
+  EXPECT_EQ(0, notified());
+  EXPECT_FALSE(AfxTestAccFind(Frame(), "Notification", graph.GetTitle()));
+  // The table steps by month and reads its own rows.
+  Command(ID_VIEW_TABLE);
+  Left().TideTimes().SetFocus();
+  Settle();
+  step(ID_NEXT);
+  EXPECT_EQ(0, notified());
+}
+
 // The date lists, the time combo and the depth read as the texts shown; the open list gives its
 // items; the toolbar's toggles and the menus' check items say they can be checked.
 TEST_F(Reader, ValuesAreTheTextsShownAndTogglesTheirStates) {
