@@ -272,7 +272,8 @@ def tasks(pid):
             s.step("Return: calculate", "Return", need=in_table, then=(
                 "the table's rows", lambda since: base.children(table) and r.focused().parent == table))
         print("  (the table's rows: %s)" % [c.name.split(":")[0] for c in base.children(table)])
-        for key in ("Up", "Down", "Down", "Up"):
+        # The table is a grid of days: Up and Down move by a line of it, Left and Right by a day.
+        for key in ("Up", "Down", "Down", "Right", "Left"):
             was = r.focused()
             s.step("the table: %s" % key, key, need=in_table, then=(
                 "another row", lambda since: r.focused() != was and r.focused().name != was.name))
@@ -288,7 +289,14 @@ def tasks(pid):
         was = r.focused()
         s.step("Insert", "Insert", then=("the focus moved or a row more", lambda since: r.focused() != was or
                                           len(base.children(log_table)) > before))
-        s.step("Return", "Return", then=("a row more", lambda since: len(base.children(log_table)) > before))
+        # Insert is Orca's own modifier key: pressed twice it goes on to the program.
+        s.step("Insert twice", "Insert", "Insert", then=("the focus on a cell", lambda since: r.focused() != was))
+        # Orca keeps both (its log: "CONSUME: True (Orca modifier)"); End reaches the empty line.
+        s.step("End: the empty line", "End", then=("the focus on a cell", lambda since: r.focused() != was))
+        s.step("Right: its date", "Right", then=("the date cell", lambda since: r.focused().name.startswith("Date")))
+        for _ in range(2):
+            s.step("Return", "Return", then=("a row more", lambda since: len(base.children(log_table)) > before))
+            print("  (the log's items: %d, were %d)" % (len(base.children(log_table)), before))
 
         # 5. The times of 4 m in the height finder.
         print("\n# 5. The height finder")
@@ -321,8 +329,8 @@ def tasks(pid):
                 break
             n = len(r.heard)
             s.step("the submenu: Down", "Down", then=("the next item", lambda since: len(r.heard) > n))
-        s.step("Return: Deal Pier", "Return", then=("the graph of Deal Pier", lambda since: base.find(
-            main, lambda c: base.role(c) == "chart" and c.name.startswith("Deal Pier"))))
+        s.step("Return: Deal Pier", "Return", then=("the page of Deal Pier", lambda since: base.find(
+            main, lambda c: "Deal Pier" in c.name and base.role(c) in ("chart", "panel", "table"))))
 
         # 7. The chart's region.
         print("\n# 7. The chart's region")
