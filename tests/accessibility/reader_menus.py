@@ -118,6 +118,9 @@ def tasks(app_pid):
     graph = r.wait("the graph of Deal Pier", lambda: base.find(
         main, lambda c: base.role(c) == "chart" and c.name.startswith("Deal Pier")))
     say("Return: the graph", graph)
+    # A nearest port chosen puts the keys on its graph.
+    back = r.focus_is("the graph of Deal Pier", lambda f: f == graph)
+    say("Return: the focus on the graph", back)
 
     # 6. The Metres button heard going out (Ctrl+F, feet) and in again (Ctrl+M).
     for key, state in (("ctrl+f", 0), ("ctrl+m", 1)):
