@@ -36,6 +36,34 @@ unsigned long FirstId(const std::string& s) {
   return std::regex_search(s, m, id) ? std::stoul(m.str(), nullptr, 16) : 0;
 }
 
+// A second copy started beside the first, whose frame is `frame`: it ends with status 0, the
+// first's frame becomes active (or its start-up notice, which the window manager focuses in its
+// place), and nothing of the user's is written. Gives the user's files as they were.
+std::map<std::string, std::string> ExpectHandOver(const test_support::CXvfb& server,
+                                                  const std::vector<std::string>& env, const fs::path& root,
+                                                  const std::string& xprop, unsigned long frame) {
+  const std::string disp = "DISPLAY=:" + server.Display() + " ";
+  const std::map<std::string, std::string> before = Snapshot(root / "data");
+  const std::map<std::string, std::string> settingsBefore = Snapshot(root / "config");
+  pid_t second = test_support::SpawnOnDisplay({NEAPWISE_PROGRAM}, server.Display(), env);
+  int status = -1;
+  if (second <= 0 || !WaitUntil(30000, [&] { return ::waitpid(second, &status, WNOHANG) == second; })) {
+    ADD_FAILURE() << "the second copy did not start or did not end";
+    return before;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  auto frameActive = [&] {
+    const unsigned long a = FirstId(Output(disp + xprop + " -root _NET_ACTIVE_WINDOW 2>/dev/null"));
+    return a == frame ||
+           (a &&
+            FirstId(Output(disp + xprop + " -id " + std::to_string(a) + " WM_TRANSIENT_FOR 2>/dev/null")) == frame);
+  };
+  EXPECT_TRUE(WaitUntil(10000, frameActive)) << "the first copy's window is not active";
+  EXPECT_EQ(before, Snapshot(root / "data")) << "the second copy wrote the user's files";
+  EXPECT_EQ(settingsBefore, Snapshot(root / "config")) << "the second copy wrote the settings";
+  return before;
+}
+
 TEST(TwoCopies, TheSecondBringsTheFirstForwardAndLeavesItsFilesAlone) {
   const std::string xdotool = FindTool("xdotool"), xprop = FindTool("xprop");
   if (FindTool("Xvfb").empty() || FindTool("openbox").empty() || xprop.empty() || xdotool.empty())
@@ -80,27 +108,10 @@ TEST(TwoCopies, TheSecondBringsTheFirstForwardAndLeavesItsFilesAlone) {
   Output(disp + xdotool + " windowminimize --sync " + std::to_string(frame) + " 2>/dev/null");
   ASSERT_TRUE(WaitUntil(10000, [&] { return active() != frame; }));
 
-  const std::map<std::string, std::string> before = Snapshot(root / "data");
-  const std::map<std::string, std::string> settingsBefore = Snapshot(root / "config");
-  pid_t second = test_support::SpawnOnDisplay({NEAPWISE_PROGRAM}, server.Display(), env);
-  ASSERT_GT(second, 0);
-  int status = -1;
-  ASSERT_TRUE(WaitUntil(30000, [&] { return ::waitpid(second, &status, WNOHANG) == second; }))
-      << "the second copy did not end";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  // Active: the frame, or its start-up notice, which the window manager focuses in its place.
-  auto frameActive = [&] {
-    const unsigned long a = active();
-    return a == frame ||
-           (a &&
-            FirstId(Output(disp + xprop + " -id " + std::to_string(a) + " WM_TRANSIENT_FOR 2>/dev/null")) == frame);
-  };
-  EXPECT_TRUE(WaitUntil(10000, frameActive)) << "the first copy's window is not active";
+  const std::map<std::string, std::string> before = ExpectHandOver(server, env, root, xprop, frame);
   EXPECT_NE(std::string::npos,
             Output(disp + xprop + " -id " + std::to_string(frame) + " WM_STATE 2>/dev/null").find("Normal"))
       << "the first copy's window is still minimised";
-  EXPECT_EQ(before, Snapshot(root / "data")) << "the second copy wrote the user's files";
-  EXPECT_EQ(settingsBefore, Snapshot(root / "config")) << "the second copy wrote the settings";
 
   // Without a display of its own: one line, status 1, nothing written.
   {
@@ -174,23 +185,7 @@ TEST(TwoCopies, WithoutALockFileTheSecondStillFindsTheFirst) {
   Output(disp + xdotool + " windowminimize --sync " + std::to_string(frame) + " 2>/dev/null");
   ASSERT_TRUE(WaitUntil(10000, [&] { return active() != frame; }));
 
-  const std::map<std::string, std::string> before = Snapshot(root / "data");
-  const std::map<std::string, std::string> settingsBefore = Snapshot(root / "config");
-  pid_t second = test_support::SpawnOnDisplay({NEAPWISE_PROGRAM}, server.Display(), env);
-  ASSERT_GT(second, 0);
-  int status = -1;
-  ASSERT_TRUE(WaitUntil(30000, [&] { return ::waitpid(second, &status, WNOHANG) == second; }))
-      << "the second copy did not end";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  auto frameActive = [&] {
-    const unsigned long a = active();
-    return a == frame ||
-           (a &&
-            FirstId(Output(disp + xprop + " -id " + std::to_string(a) + " WM_TRANSIENT_FOR 2>/dev/null")) == frame);
-  };
-  EXPECT_TRUE(WaitUntil(10000, frameActive)) << "the first copy's window is not active";
-  EXPECT_EQ(before, Snapshot(root / "data")) << "the second copy wrote the user's files";
-  EXPECT_EQ(settingsBefore, Snapshot(root / "config")) << "the second copy wrote the settings";
+  ExpectHandOver(server, env, root, xprop, frame);
   EXPECT_EQ(0, ::waitpid(first, nullptr, WNOHANG)) << "the first copy ended";
   CMapRouteList routes;
   ASSERT_EQ(ROUTES_LOAD::ok, CRoutesFile::Load(CString((data / "routes.dat").c_str()), routes).status);
