@@ -36,6 +36,22 @@ unsigned long FirstId(const std::string& s) {
   return std::regex_search(s, m, id) ? std::stoul(m.str(), nullptr, 16) : 0;
 }
 
+// The user's one route, written before the copies start and read back whole after.
+void WriteUsersRoute(const fs::path& data) {
+  CMapRoute solent;
+  solent.SetName("Solent");
+  solent.AppendPoint(50.75, -1.3, "Cowes");
+  solent.AppendPoint(50.7, -1.1, "Bembridge");
+  ASSERT_TRUE(CRoutesFile::Save(CString((data / "routes.dat").c_str()), {&solent}));
+}
+
+void ExpectUsersRoute(const fs::path& data) {
+  CMapRouteList routes;
+  ASSERT_EQ(ROUTES_LOAD::ok, CRoutesFile::Load(CString((data / "routes.dat").c_str()), routes).status);
+  ASSERT_EQ(1u, routes.size());
+  EXPECT_EQ(CString("Solent"), routes[0]->GetName());
+}
+
 // A second copy started beside the first, whose frame is `frame`: it ends with status 0, the
 // first's frame becomes active (or its start-up notice, which the window manager focuses in its
 // place), and nothing of the user's is written. Gives the user's files as they were.
@@ -77,11 +93,7 @@ TEST(TwoCopies, TheSecondBringsTheFirstForwardAndLeavesItsFilesAlone) {
   ASSERT_FALSE(root.empty());
   const fs::path data = root / "data" / "Neapwise";
   fs::create_directories(data);
-  CMapRoute solent;
-  solent.SetName("Solent");
-  solent.AppendPoint(50.75, -1.3, "Cowes");
-  solent.AppendPoint(50.7, -1.1, "Bembridge");
-  ASSERT_TRUE(CRoutesFile::Save(CString((data / "routes.dat").c_str()), {&solent}));
+  ASSERT_NO_FATAL_FAILURE(WriteUsersRoute(data));
   const std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + (root / "config").string(),
                                         "XDG_DATA_HOME=" + (root / "data").string(),
                                         "XDG_RUNTIME_DIR=" + root.string()};
@@ -125,10 +137,7 @@ TEST(TwoCopies, TheSecondBringsTheFirstForwardAndLeavesItsFilesAlone) {
     EXPECT_EQ(before, Snapshot(root / "data"));
   }
   EXPECT_EQ(0, ::waitpid(first, nullptr, WNOHANG)) << "the first copy ended";
-  CMapRouteList routes;
-  ASSERT_EQ(ROUTES_LOAD::ok, CRoutesFile::Load(CString((data / "routes.dat").c_str()), routes).status);
-  ASSERT_EQ(1u, routes.size());
-  EXPECT_EQ(CString("Solent"), routes[0]->GetName());
+  ExpectUsersRoute(data);
 }
 
 // Where no lock file can be had (a folder has its name), the first copy runs and says so, and
@@ -146,11 +155,7 @@ TEST(TwoCopies, WithoutALockFileTheSecondStillFindsTheFirst) {
   ASSERT_FALSE(root.empty());
   const fs::path data = root / "data" / "Neapwise";
   fs::create_directories(data / "neapwise.lock");
-  CMapRoute solent;
-  solent.SetName("Solent");
-  solent.AppendPoint(50.75, -1.3, "Cowes");
-  solent.AppendPoint(50.7, -1.1, "Bembridge");
-  ASSERT_TRUE(CRoutesFile::Save(CString((data / "routes.dat").c_str()), {&solent}));
+  ASSERT_NO_FATAL_FAILURE(WriteUsersRoute(data));
   const std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + (root / "config").string(),
                                         "XDG_DATA_HOME=" + (root / "data").string(),
                                         "XDG_RUNTIME_DIR=" + root.string()};
@@ -187,10 +192,7 @@ TEST(TwoCopies, WithoutALockFileTheSecondStillFindsTheFirst) {
 
   ExpectHandOver(server, env, root, xprop, frame);
   EXPECT_EQ(0, ::waitpid(first, nullptr, WNOHANG)) << "the first copy ended";
-  CMapRouteList routes;
-  ASSERT_EQ(ROUTES_LOAD::ok, CRoutesFile::Load(CString((data / "routes.dat").c_str()), routes).status);
-  ASSERT_EQ(1u, routes.size());
-  EXPECT_EQ(CString("Solent"), routes[0]->GetName());
+  ExpectUsersRoute(data);
 }
 
 }  // namespace
